@@ -10,7 +10,7 @@ build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDUNHAVEN_FUZZ=ON -DDUNHAVEN_WERROR=ON > "$build.configure.log" 2>&1 \
   || { cat "$build.configure.log"; exit 1; }
-cmake --build "$build"
+cmake --build "$build" --target fuzz
 
 status=0
 for dir in tests/fuzz/*/; do

@@ -1,6 +1,7 @@
 // The game's data location: the program's folder by default, or the folder or
 // archive given to the entry instead (the --data option).
 #include "GameStartup.h"
+#include "support/TestPaths.h"
 #include "app/Application.h"
 #include "app/GameHooks.h"
 #include "core/EngineState.h"

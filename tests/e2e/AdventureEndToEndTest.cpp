@@ -7,6 +7,7 @@
 // game is saved and restarted, and the restored level is finished with the
 // winch. The journal's page for the boathouse fills on the way.
 #include "harness/GameSession.h"
+#include "support/TestPaths.h"
 #include "harness/Pictures.h"
 #include "harness/Playing.h"
 

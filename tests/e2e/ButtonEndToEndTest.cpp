@@ -3,6 +3,7 @@
 // welcome panel away (a key-frame animation) and back. The page is opened
 // from the console over whatever the game starts with.
 #include "harness/GameSession.h"
+#include "support/TestPaths.h"
 #include "harness/Pictures.h"
 
 #include "render/Image.h"

@@ -1,6 +1,7 @@
 // End to end: the developer console of the real game, opened with the key
 // left of 1, typed into and run with Enter, judged on the window's pixels.
 #include "harness/GameSession.h"
+#include "support/TestPaths.h"
 #include "harness/Pictures.h"
 
 #include "render/Image.h"

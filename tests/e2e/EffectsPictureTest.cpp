@@ -3,6 +3,7 @@
 // layer, sparkles on the sea and drifting dust, as a player sees them after
 // about three seconds, and the panel's story from the string tables.
 #include "harness/Pictures.h"
+#include "support/TestPaths.h"
 
 #include "render/Image.h"
 #include "support/TestEnvironment.h"

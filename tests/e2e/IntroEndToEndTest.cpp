@@ -3,6 +3,7 @@
 // and plays to its end into the first level; a second profile made from the
 // title's players list sees the intro again and skips it with Escape.
 #include "harness/GameSession.h"
+#include "support/TestPaths.h"
 #include "harness/Pictures.h"
 
 #include "render/Image.h"

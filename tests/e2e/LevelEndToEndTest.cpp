@@ -2,6 +2,7 @@
 // console, with its HUD; the player's pointer makes an object glow and pulls
 // the inventory drawer down, which goes back up a second after it leaves.
 #include "harness/GameSession.h"
+#include "support/TestPaths.h"
 #include "harness/Pictures.h"
 
 #include "render/Image.h"

@@ -4,6 +4,7 @@
 // itself is not told anything. It then saves, restarts, finds the level's
 // progress restored, completes the level and is taken to the town map.
 #include "harness/GameSession.h"
+#include "support/TestPaths.h"
 #include "harness/Pictures.h"
 #include "harness/SceneFile.h"
 

@@ -5,6 +5,7 @@
 // new one, asks for a hint, and is locked out after clicking wildly at
 // nothing.
 #include "harness/GameSession.h"
+#include "support/TestPaths.h"
 #include "harness/Pictures.h"
 #include "harness/SceneFile.h"
 

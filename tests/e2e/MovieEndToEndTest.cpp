@@ -1,6 +1,7 @@
 // End to end: the intro movie played from data.pack by the console command
 // playMovie in the real game, seen while it plays and skipped with Escape.
 #include "harness/GameSession.h"
+#include "support/TestPaths.h"
 #include "harness/Pictures.h"
 
 #include "render/Image.h"

@@ -3,6 +3,7 @@
 // skips it, the first level begins; its journal, opened with the mouse,
 // shows the piece the player was given.
 #include "harness/GameSession.h"
+#include "support/TestPaths.h"
 #include "harness/Pictures.h"
 
 #include "render/Image.h"

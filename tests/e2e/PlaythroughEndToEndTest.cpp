@@ -17,6 +17,7 @@
 // answer its stories get. The console is never used: everything here is
 // done by a player's clicks and keys.
 #include "harness/GameSession.h"
+#include "support/TestPaths.h"
 #include "harness/Pictures.h"
 #include "harness/Playing.h"
 
@@ -615,19 +616,9 @@ std::string ShotsFolder(const char* name) {
     return folder;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 } // namespace
 
 TEST(PlaythroughEndToEnd, TheWholeChapterIsPlayedFromANewProfile) {
-    if (kSanitized) {
-        GTEST_SKIP()
-            << "the whole chapter takes too long under the sanitizers; the places' own tests run there";
-    }
     GameSession game;
     ASSERT_TRUE(game.Display().Ready()) << game.Problem();
     Chapter chapter(game, ShotsFolder("playthrough"));
@@ -648,10 +639,6 @@ TEST(PlaythroughEndToEnd, TheWholeChapterIsPlayedFromANewProfile) {
 // the game again: the title continues the chapter in the market, whose story
 // is told again, and the chapter is played on from there to the credits.
 TEST(PlaythroughEndToEnd, QuitInTheMiddleTheChapterGoesOnFromWhereItWasAfterARestart) {
-    if (kSanitized) {
-        GTEST_SKIP()
-            << "the whole chapter takes too long under the sanitizers; the places' own tests run there";
-    }
     // The window closes in the market, after a few finds.
     constexpr size_t kQuitIn = 2;
     const std::string folder = ShotsFolder("restart");

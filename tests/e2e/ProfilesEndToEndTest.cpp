@@ -4,6 +4,7 @@
 // restart the second player is greeted, is deleted after the question, and
 // the first player's progress is untouched.
 #include "harness/GameSession.h"
+#include "support/TestPaths.h"
 #include "harness/Pictures.h"
 
 #include "render/Image.h"

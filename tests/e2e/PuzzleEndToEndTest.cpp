@@ -5,6 +5,7 @@
 // goes on: its script marks the drawer open, which the level's save shows,
 // and puts the plan's piece from the drawer into the journal.
 #include "harness/GameSession.h"
+#include "support/TestPaths.h"
 #include "harness/Pictures.h"
 #include "harness/Playing.h"
 

@@ -4,6 +4,7 @@
 // back capitalised in the page text the game logs, and the two branches
 // show different replies.
 #include "harness/GameSession.h"
+#include "support/TestPaths.h"
 #include "harness/Pictures.h"
 
 #include "render/Image.h"

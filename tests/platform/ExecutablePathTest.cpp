@@ -1,4 +1,5 @@
 #include "platform/ExecutablePath.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ TEST(ExecutablePath, PathWithoutDirectoryGivesEmpty) {
 }
 
 TEST(ExecutablePath, RunningProgramIsFoundAndItsDirectoryEntered) {
-    const std::string expected = std::filesystem::canonical(TEST_BINARY_DIR "/bin").string() + "/";
+    const std::string expected = std::filesystem::canonical(std::string(TEST_BINARY_DIR) + "/bin").string() + "/";
     EXPECT_EQ(GetExecutableDirectory(), expected.c_str());
     ASSERT_TRUE(EnterExecutableDirectory());
     EXPECT_EQ(std::filesystem::current_path().string() + "/", expected);

@@ -3,6 +3,7 @@
 // signals end a copy through its shut-down. The real runs also show that the
 // program directory keeps its case.
 #include "GameStartup.h"
+#include "support/TestPaths.h"
 #include "app/Application.h"
 #include "platform/SingleInstanceLock.h"
 #include "support/TestEnvironment.h"
@@ -121,7 +122,7 @@ private:
     int exitStatus = -1;
 };
 
-const std::string kGameBinary = TEST_BINARY_DIR "/bin/dunhaven";
+const std::string kGameBinary = std::string(TEST_BINARY_DIR) + "/bin/dunhaven";
 
 } // namespace
 

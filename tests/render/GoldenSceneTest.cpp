@@ -2,6 +2,7 @@
 // compared with stored pictures, from loose files and from a pack archive.
 // On a mismatch a picture of the differing pixels is written and named.
 #include "render/Image.h"
+#include "support/TestPaths.h"
 #include "support/PictureCompare.h"
 #include "support/TestEnvironment.h"
 

@@ -1,4 +1,5 @@
 #include "Figures.h"
+#include "support/TestPaths.h"
 
 #include "SoakReport.h"
 #include "e2e/harness/GameSession.h"

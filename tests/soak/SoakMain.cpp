@@ -13,6 +13,7 @@
 // game's log and the pictures of findings) otherwise or with --keep.
 // The exit status is 0 when nothing was found, 1 otherwise, 2 on bad arguments.
 #include "Figures.h"
+#include "support/TestPaths.h"
 #include "KillRun.h"
 #include "Monkey.h"
 #include "SceneTargets.h"

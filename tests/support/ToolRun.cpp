@@ -1,4 +1,5 @@
 #include "ToolRun.h"
+#include "support/TestPaths.h"
 
 #include <cstdio>
 #include <sys/wait.h>

@@ -1,6 +1,7 @@
 // The asset generator: recipe errors, deterministic output, the music's loop,
 // encoded sounds, emoji and loading-bar pictures, and the cursors' hot spots.
 #include "AssetGen.h"
+#include "support/TestPaths.h"
 #include "Glyphs.h"
 #include "OggWriter.h"
 #include "PictureKinds.h"

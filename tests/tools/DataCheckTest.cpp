@@ -2,6 +2,7 @@
 // another, from loose folders and from pack archives, through its library
 // and through the built tool.
 #include "DataCheck.h"
+#include "support/TestPaths.h"
 #include "CheckReport.h"
 #include "PackReader.h"
 #include "PackWriter.h"

@@ -1,6 +1,7 @@
 // The demo's built data: data.pack holds every file the demo's settings,
 // cursor, console and first screen name, and the staging folder matches it.
 #include "PackReader.h"
+#include "support/TestPaths.h"
 
 #include "core/ConfigTable.h"
 

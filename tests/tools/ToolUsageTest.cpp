@@ -1,6 +1,7 @@
 // What every command-line tool owes its user: --help, and errors that say
 // what failed, why, and with the path the user gave.
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 #include "support/ToolRun.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Prompts from their scene file: the button layouts, the answer read by the
 // screen below, the check box, and a second question over the first.
 #include "ScreenStackFixture.h"
+#include "support/TestPaths.h"
 
 #include "io/Resources.h"
 #include "render/Image.h"

@@ -1,4 +1,5 @@
 #include "GameSession.h"
+#include "support/TestPaths.h"
 
 #include "render/Image.h"
 #include "support/AudioCapture.h"

@@ -1,4 +1,5 @@
 #include "Pictures.h"
+#include "support/TestPaths.h"
 
 #include "PngWriter.h"
 #include "render/Image.h"

@@ -1,4 +1,5 @@
 #include "Playing.h"
+#include "support/TestPaths.h"
 
 #include "GameSession.h"
 #include "Pictures.h"

@@ -1,4 +1,5 @@
 #include "SceneFile.h"
+#include "support/TestPaths.h"
 
 #include <algorithm>
 #include <cstdlib>
