@@ -21,6 +21,7 @@
 namespace {
 
 constexpr const char* kPuzzle = "desk_drawer";
+constexpr const char* kPuzzleScene = "puzzles/desk_drawer/desk_drawer.scene";
 constexpr const char* kLayout = "drawer";
 
 void OpenTheStudy(GameSession& game) {
@@ -74,7 +75,7 @@ TEST(PuzzleEndToEnd, TheDeskDrawerIsSolvedWithClicksAndTheLevelGoesOn) {
 }
 
 TEST(PuzzleEndToEnd, TheSkipButtonIsOfferedAfterAWhileAndSkippingGoesOn) {
-    const SceneFile file(std::string("puzzles/") + kPuzzle + "/" + kPuzzle + ".scene");
+    const SceneFile file(kPuzzleScene);
     GameSession game;
     ASSERT_TRUE(game.Display().Ready()) << game.Problem();
     OpenTheStudy(game);

@@ -102,7 +102,9 @@ TEST_F(FileTest, ReadLineSplitsLongLinesAndStripsAllLineEnds) {
         ASSERT_TRUE(file.ReadLine(line, true));
         EXPECT_EQ(line.Length(), 4095u);
         ASSERT_TRUE(file.ReadLine(line, false));
-        EXPECT_EQ(line.View(), std::string(905, 'x') + "\n");
+        const std::string tail = std::string(905, 'x');
+        EXPECT_EQ(line.View().substr(0, 905), tail);
+        EXPECT_EQ(line.View().substr(905), "\n");
         ASSERT_TRUE(file.ReadLine(line, true));
         EXPECT_EQ(line, "last");
         EXPECT_FALSE(file.ReadLine(line, true));

@@ -103,7 +103,8 @@ TEST(RecipeReaderTest, MalformedLinesNameTheFileAndLine) {
     EXPECT_EQ(ParseError("# comment\n\n  Pitch = 200;\n"), "bad.config:3: a line must start with its key (no indentation)");
     EXPECT_EQ(ParseError("Kind = click;\r\nPitch = ;\r\n"), "bad.config:2: key 'Pitch' has no value");
     EXPECT_EQ(ParseError("Pitch;\n"), "bad.config:1: key 'Pitch;' has no value");
-    EXPECT_EQ(ParseError(std::string(5000, 'x') + " = 1;\n"), "bad.config:1: line longer than 4095 characters");
+    const std::string longKey(5000, 'x');
+    EXPECT_EQ(ParseError(longKey + " = 1;\n"), "bad.config:1: line longer than 4095 characters");
 }
 
 TEST(RecipeReaderTest, ReadsTheEngineFormatWithListsAndComments) {
