@@ -33,6 +33,9 @@ struct WindowState {
     int logicalHeight = 0;
     bool isFullscreen = false;
     bool pictureScaled = false;
+    bool hasWindowManager = false;
+    /// Full screen made by hand on a display without a window manager.
+    bool coversDisplay = false;
     bool swapControl = false;
     PictureArea mouseArea;
     /// Where a scaled picture lands in the drawable (GL's bottom-left origin).
@@ -72,6 +75,25 @@ bool FindExactMode(int display, int width, int height, SDL_DisplayMode& found) {
         }
     }
     return false;
+}
+
+// Without a window manager nobody answers the request for a full-screen
+// desktop window: the window keeps its size and place while the picture is
+// laid out for the whole display, cropped and shifted. There the window is
+// moved and sized over the display's bounds by hand, which the display
+// server does at once.
+bool CoverDisplay(int display) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+        LogFormat("Full screen: the display's size is unknown (%s)", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowBordered(state.window, SDL_FALSE);
+    SDL_SetWindowPosition(state.window, bounds.x, bounds.y);
+    SDL_SetWindowSize(state.window, bounds.w, bounds.h);
+    LogFormat("Full screen: no window manager; the window covers the display's %d x %d pixels", bounds.w,
+              bounds.h);
+    return true;
 }
 
 void SetSwapIntervalZero() {
@@ -134,6 +156,7 @@ void ReleaseWindow() {
 // variable SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS still decides over this.
 void ChooseFocusLossBehaviour(SDL_Window* window) {
     const bool desktop = DisplayHasWindowManager(window);
+    state.hasWindowManager = desktop;
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, desktop ? "1" : "0");
     LogLine(desktop ? "The display has a window manager: full screen steps aside when the focus goes"
                     : "The display has no window manager: full screen stays when the focus goes");
@@ -318,8 +341,14 @@ bool SetFullscreen(bool on) {
             LogFormat("Full screen: the display mode could not be chosen (%s)", SDL_GetError());
             return false;
         }
-        if (SDL_SetWindowFullscreen(state.window,
-                                    exact ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        state.coversDisplay = !exact && !state.hasWindowManager;
+        if (state.coversDisplay) {
+            if (!CoverDisplay(display < 0 ? 0 : display)) {
+                state.coversDisplay = false;
+                return false;
+            }
+        } else if (SDL_SetWindowFullscreen(state.window,
+                                           exact ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             LogFormat("Full screen: the display could not be switched (%s)", SDL_GetError());
             return false;
         }
@@ -335,6 +364,10 @@ bool SetFullscreen(bool on) {
         SDL_WarpMouseInWindow(state.window, clientWidth / 2, clientHeight / 2);
     } else {
         SDL_SetWindowFullscreen(state.window, 0);
+        if (state.coversDisplay) {
+            SDL_SetWindowBordered(state.window, SDL_TRUE);
+            state.coversDisplay = false;
+        }
         state.pictureScaled = false;
         EndScaledPicture();
         SDL_SetWindowSize(state.window, state.logicalWidth, state.logicalHeight);

@@ -81,6 +81,10 @@ GameSession::GameSession(WithWindowManager) {
     Launch("", {});
 }
 
+GameSession::GameSession(OnBareScreen screen) : display(screen.width, screen.height) {
+    Launch("", {});
+}
+
 void GameSession::Launch(const std::string& dataFolder, const std::map<std::string, std::string>& environment) {
     if (!display.Ready()) {
         problem = display.Problem();

@@ -33,6 +33,13 @@ public:
     /// desktop (the display of the other sessions has none).
     struct WithWindowManager {};
     explicit GameSession(WithWindowManager);
+    /// The built game on a display of another size, without a window
+    /// manager, as in a kiosk.
+    struct OnBareScreen {
+        int width = 0;
+        int height = 0;
+    };
+    explicit GameSession(OnBareScreen screen);
     /// Kills the game if it still runs.
     ~GameSession();
     GameSession(const GameSession&) = delete;

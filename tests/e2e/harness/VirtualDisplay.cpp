@@ -164,7 +164,8 @@ int ChannelShift(unsigned long mask) {
 
 } // namespace
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(int screenWidth, int screenHeight)
+    : screenWidth(screenWidth), screenHeight(screenHeight) {
     if (!Start()) {
         if (server > 0) {
             kill(server, SIGKILL);
@@ -207,6 +208,7 @@ bool VirtualDisplay::Start() {
         return false;
     }
     const std::string descriptor = std::to_string(ends[1]);
+    const std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
     server = fork();
     if (server == 0) {
         // The server goes when the test process goes, even when that one crashes.
@@ -215,7 +217,7 @@ bool VirtualDisplay::Start() {
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDERR_FILENO);
         dup2(quiet, STDOUT_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", descriptor.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+        execlp("Xvfb", "Xvfb", "-displayfd", descriptor.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
                "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }

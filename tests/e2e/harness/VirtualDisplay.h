@@ -1,8 +1,8 @@
 #pragma once
 // VirtualDisplay: a private X server (Xvfb) for one end-to-end test.
 //
-// Each test gets a display of its own, 1024 x 768 at 24 bits and without a
-// window manager, so that its screenshots and input never meet the windows
+// Each test gets a display of its own, 1024 x 768 at 24 bits (or a size it
+// asks for) and without a window manager, so that its screenshots and input never meet the windows
 // of tests running beside it. Pictures are read straight from the server;
 // input goes through xdotool (the XTEST extension), as a player's devices
 // would send it. Coordinates are pixels of the window, x to the right, y
@@ -29,8 +29,8 @@ public:
     static constexpr int kWidth = 1024;
     static constexpr int kHeight = 768;
 
-    /// Starts the server and connects to it; see Ready().
-    VirtualDisplay();
+    /// Starts the server, with a screen of this size, and connects to it; see Ready().
+    explicit VirtualDisplay(int screenWidth = kWidth, int screenHeight = kHeight);
     /// Disconnects and stops the server.
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
@@ -86,6 +86,8 @@ private:
     bool Start();
 
     pid_t server = -1;
+    int screenWidth = kWidth;
+    int screenHeight = kHeight;
     std::unique_ptr<ChildProcess> windowManager;
     _XDisplay* connection = nullptr;
     std::string name;
