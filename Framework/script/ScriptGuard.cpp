@@ -18,8 +18,9 @@ constexpr int kHookStep = 100;
 constexpr auto kCloseQuestionInterval = std::chrono::milliseconds(10);
 
 uint64_t instructionBudget = kDefaultInstructionBudget;
-std::chrono::steady_clock::duration timeBudget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-    std::chrono::duration<double>(kDefaultTimeBudgetSeconds));
+std::chrono::steady_clock::duration timeBudget =
+    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kDefaultTimeBudgetSeconds));
 
 GuardedCall* currentCall = nullptr;
 
@@ -95,7 +96,8 @@ void GuardedCall::CountInstructions(lua_State* interpreter, lua_Debug*) {
 }
 
 void SetScriptTimeBudget(double seconds) {
-    timeBudget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    timeBudget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(seconds));
 }
 
 void SetScriptInstructionBudget(uint64_t instructions) {

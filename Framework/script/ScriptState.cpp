@@ -15,11 +15,9 @@
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
-#include <lualib.h>
 }
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -91,8 +89,9 @@ size_t ConfiguredMemoryLimit() {
     }
     const int32_t megabytes = var->GetInt(0);
     if (megabytes < kSmallest || megabytes > kLargest) {
-        LogFormat("Setting %s: %d is no memory cap (%d to %d MB); using %zu MB", setting::kScriptMemoryMegabytes.name,
-                  megabytes, kSmallest, kLargest, ScriptState::kDefaultMemoryLimit >> 20);
+        LogFormat("Setting %s: %d is no memory cap (%d to %d MB); using %zu MB",
+                  setting::kScriptMemoryMegabytes.name, megabytes, kSmallest, kLargest,
+                  ScriptState::kDefaultMemoryLimit >> 20);
         return ScriptState::kDefaultMemoryLimit;
     }
     return size_t(megabytes) << 20;

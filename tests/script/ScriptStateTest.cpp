@@ -249,7 +249,8 @@ TEST_F(ScriptStateTest, CallsPostedDuringTheWalkWaitForTheNextFrame) {
 
     // A call that defers itself again polls once a frame; the walk ends.
     ClearDeferredCalls();
-    ASSERT_TRUE(RunScriptText("polls = 0 function Poll() polls = polls + 1 DeferCall('Poll()', 0) end Poll()", state));
+    ASSERT_TRUE(RunScriptText("polls = 0 function Poll() polls = polls + 1 DeferCall('Poll()', 0) end Poll()",
+                              state));
     Frame(0.02f);
     Frame(0.02f);
     EXPECT_EQ(Number("polls"), 3.0);
