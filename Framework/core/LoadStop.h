@@ -3,7 +3,8 @@
 // loop does not run, so a player who closes the window or presses Ctrl+C
 // would wait for the whole load. The loader asks now and then whether it
 // should stop; the application installs the question (is a close request
-// waiting?). Without one, loads never stop.
+// waiting?). Without one, loads never stop. A script that runs long asks
+// the same question (script/ScriptGuard.h), so closing ends it too.
 
 #include <functional>
 

@@ -34,5 +34,7 @@ inline constexpr TextSetting kGameCompleteBackground{"Path_GameCompleteBackgroun
 inline constexpr TextSetting kGamePausedText{"String_GamePaused", "str.game_paused"};
 inline constexpr TextSetting kHeaderFont{"Font_HeaderText", "fonts/Times_New_Roman_20.config"};
 inline constexpr TextSetting kDialogueFont{"Font_DialogueText", "fonts/Times_New_Roman_24.config"};
+// Scripts: the memory cap of each script state, in megabytes (1 to 1024).
+inline constexpr TextSetting kScriptMemoryMegabytes{"ScriptMemoryMegabytes", "64"};
 
 } // namespace setting

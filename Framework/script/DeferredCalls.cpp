@@ -15,20 +15,38 @@ struct DeferredCall {
     bool flag = true;
 };
 
+// What a call costs its target's memory cap while it waits.
+size_t Cost(size_t codeLength) {
+    return sizeof(DeferredCall) + codeLength + 1;
+}
+
 std::vector<DeferredCall> calls;
-// Position of the walk in progress (null when none): removals before it
-// move it down, so the walk neither skips nor repeats a call.
+// The walk in progress (null when none): its position and the end of the
+// calls it takes. Removals before either move it down, so the walk neither
+// skips nor repeats a call; calls appended during the walk lie past its end.
 size_t* walkPosition = nullptr;
+size_t* walkEnd = nullptr;
+
+// Takes call `i` out of the list, keeping the walk in progress in step.
+DeferredCall TakeCall(size_t i) {
+    DeferredCall call = std::move(calls[i]);
+    calls.erase(calls.begin() + std::ptrdiff_t(i));
+    if (walkPosition && i < *walkPosition) {
+        --*walkPosition;
+    }
+    if (walkEnd && i < *walkEnd) {
+        --*walkEnd;
+    }
+    ReleaseScriptMemory(*call.target, Cost(call.code.size()));
+    return call;
+}
 
 template <typename Predicate> void RemoveCalls(Predicate remove) {
     for (size_t i = 0; i < calls.size();) {
-        if (!remove(calls[i])) {
+        if (remove(calls[i])) {
+            TakeCall(i);
+        } else {
             ++i;
-            continue;
-        }
-        calls.erase(calls.begin() + std::ptrdiff_t(i));
-        if (walkPosition && i < *walkPosition) {
-            --*walkPosition;
         }
     }
 }
@@ -39,7 +57,11 @@ void PostDeferredCall(const char* code, float delay, ScriptState& state, bool fl
     if (!code || !state.IsOpen()) {
         return;
     }
-    calls.push_back(DeferredCall{code, delay, &state, flag});
+    std::string text(code);
+    if (!ChargeScriptMemory(state, Cost(text.size()))) {
+        return;
+    }
+    calls.push_back(DeferredCall{std::move(text), delay, &state, flag});
 }
 
 void RunDeferredCalls() {
@@ -48,8 +70,10 @@ void RunDeferredCalls() {
     }
     const float step = frameTime;
     size_t position = 0;
+    size_t end = calls.size();
     walkPosition = &position;
-    while (position < calls.size()) {
+    walkEnd = &end;
+    while (position < end) {
         DeferredCall& call = calls[position];
         call.delay -= step;
         if (call.delay > 0.0f) {
@@ -57,13 +81,13 @@ void RunDeferredCalls() {
             continue;
         }
         // Out of the list before it runs: its text may post, clear or close.
-        DeferredCall due = std::move(call);
-        calls.erase(calls.begin() + std::ptrdiff_t(position));
+        DeferredCall due = TakeCall(position);
         if (due.target->IsOpen()) {
             RunScriptText(due.code.c_str(), *due.target);
         }
     }
     walkPosition = nullptr;
+    walkEnd = nullptr;
 }
 
 void ClearDeferredCalls() {

@@ -5,12 +5,13 @@
 // RunDeferredCalls takes frameTime off every call's delay and runs, in list
 // order, those whose delay is no longer above 0; a call runs once, whether
 // its text succeeds or fails, and leaves the list. Calls posted while the
-// list is walked are appended and reached in the same walk, their delay
-// reduced first, so a call deferred by 0 from inside a deferred call runs in
-// the same frame.
+// list is walked wait for the next frame: a call that defers itself again
+// (a script polling with DeferCall("Poll()", 0)) runs once a frame instead
+// of keeping the walk from ending.
 //
 // A call never outlives its target: closing a ScriptState drops its calls
-// (also while the list is being walked).
+// (also while the list is being walked). A waiting call's text counts
+// against its target's memory cap; a call past the cap is not posted.
 
 #include <cstddef>
 
@@ -18,7 +19,8 @@ class ScriptState;
 
 /// Appends a call of a copy of `code` in `state` after `delay` seconds of
 /// frame time (0 or less: the next walk). `flag` is kept with the call and
-/// not used. Nothing for a null code or a closed state.
+/// not used. Nothing for a null code, a closed state, or a call its state's
+/// memory cap has no room for.
 void PostDeferredCall(const char* code, float delay, ScriptState& state, bool flag);
 /// Once per frame: the walk described above, with d = frameTime.
 void RunDeferredCalls();

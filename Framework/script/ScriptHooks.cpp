@@ -1,13 +1,41 @@
 #include "script/ScriptHooks.h"
 
+#include "core/Log.h"
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
 }
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::duration frameHookShare =
+    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameHookShareSeconds));
+int32_t frameHookSlowFrames = kFrameHookSlowFrames;
+
+// The watch of the per-frame hook `name`, taking a free one the first time;
+// null when the state already watches as many hooks as it can.
+FrameHookWatch* WatchOf(const char* name, ScriptState& state) {
+    FrameHookWatch* unused = nullptr;
+    for (FrameHookWatch& watch : state.frameHooks) {
+        if (watch.name[0] == '\0') {
+            unused = unused ? unused : &watch;
+        } else if (std::strncmp(watch.name, name, sizeof watch.name - 1) == 0) {
+            return &watch;
+        }
+    }
+    if (unused) {
+        std::snprintf(unused->name, sizeof unused->name, "%s", name);
+    }
+    return unused;
+}
 
 void PushRawGlobal(lua_State* L, const char* name) {
     lua_pushstring(L, name);
@@ -24,6 +52,34 @@ bool IsGlobalFunction(const char* name, ScriptState& state) {
     const bool function = lua_isfunction(state.interpreter, -1);
     lua_pop(state.interpreter, 1);
     return function;
+}
+
+bool CallFrameHook(const char* name, ScriptState& state) {
+    if (!name || !*name) {
+        return false;
+    }
+    FrameHookWatch* watch = WatchOf(name, state);
+    if (!watch) {
+        LogFormat("Script hook %s: too many per-frame hooks in one state; not called", name);
+        return false;
+    }
+    if (watch->disabled) {
+        return false;
+    }
+    const Clock::time_point started = Clock::now();
+    const bool ran = CallHook(name, state);
+    watch->slowFrames = Clock::now() - started > frameHookShare ? watch->slowFrames + 1 : 0;
+    if (watch->slowFrames >= frameHookSlowFrames) {
+        watch->disabled = true;
+        LogFormat("Script hook %s disabled: it took more than %.0f ms in each of %d frames in a row", name,
+                  std::chrono::duration<double, std::milli>(frameHookShare).count(), frameHookSlowFrames);
+    }
+    return ran;
+}
+
+void SetFrameHookLimit(double seconds, int32_t frames) {
+    frameHookShare = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    frameHookSlowFrames = frames;
 }
 
 bool CallHookWithText(const char* name, const char* argument, ScriptState& state) {

@@ -8,6 +8,17 @@
 #include "core/String.h"
 #include "script/ScriptState.h"
 
+/// Calls a hook the game calls every frame, like CallHook, and times it. A
+/// hook that takes more than its share of a frame in each of several frames
+/// in a row (kFrameHookShareSeconds, kFrameHookSlowFrames) would hold the
+/// game at a crawl for ever: it is disabled for the life of its state, with
+/// one log line naming it. False when it is missing, failed or disabled.
+bool CallFrameHook(const char* name, ScriptState& state);
+constexpr double kFrameHookShareSeconds = 0.05;
+constexpr int32_t kFrameHookSlowFrames = 20;
+/// Replaces the two limits above (process-wide; tests).
+void SetFrameHookLimit(double seconds, int32_t frames);
+
 /// Calls the hook with one text argument (null: no argument); false when it
 /// is missing or failed.
 bool CallHookWithText(const char* name, const char* argument, ScriptState& state);

@@ -1,23 +1,23 @@
-// Index: the live-state registry and allocator / the runaway guard /
-// life / running / registration and globals / calling.
+// Index: the live-state registry, allocator and memory cap / life / running /
+// registration and globals / calling. The runaway guard is script/ScriptGuard.cpp.
 #include "script/ScriptState.h"
 
 #include "core/Element.h"
+#include "core/EngineState.h"
 #include "core/Log.h"
 #include "core/Scene.h"
+#include "core/SettingKeys.h"
 #include "io/File.h"
 #include "script/DeferredCalls.h"
+#include "script/ScriptGuard.h"
+#include "script/ScriptSandbox.h"
 
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
-#include <lualib.h>
 }
 
 #include <algorithm>
-#include <chrono>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,7 +25,7 @@ extern "C" {
 
 namespace {
 
-// ---- the live-state registry and allocator ----
+// ---- the live-state registry, allocator and memory cap ----
 
 // Every open state, so that GetThis can refuse a pointer that names no state.
 std::vector<ScriptState*> liveStates;
@@ -34,109 +34,71 @@ bool IsLive(const ScriptState* state) {
     return std::find(liveStates.begin(), liveStates.end(), state) != liveStates.end();
 }
 
-// The allocator of every state: counts the bytes and refuses growth past the
-// cap while a script runs. Outside a protected call the engine itself pushes
-// values, and a refusal there would end the process, so it is never refused.
+// What a block costs the process rather than the bytes asked for: the C
+// library's blocks carry a word of bookkeeping and are rounded up to 16
+// bytes, 32 at least. The many small blocks of strings and tables cost a
+// third or more above their size, which a count of sizes would let a script
+// take beyond its cap.
+size_t BlockCost(size_t size) {
+    return size == 0 ? 0 : std::max<size_t>(32, (size + sizeof(size_t) + 15) & ~size_t(15));
+}
+
+void ReportCapReached(ScriptState& state) {
+    if (state.memoryCapReported) {
+        return;
+    }
+    state.memoryCapReported = true;
+    const char* call = GuardedCall::CurrentName(state);
+    LogFormat("Script %s: its state reached its memory cap of %zu KB; what it asked for more fails as a "
+              "script error",
+              call ? call : "(engine)", state.memoryLimit >> 10);
+}
+
+// The allocator of every state: counts what each block costs and refuses
+// growth past the cap while a script runs. Outside a protected call the
+// engine itself pushes values, and a refusal there would end the process,
+// so it is never refused.
 void* Allocate(void* context, void* block, size_t oldSize, size_t newSize) {
     auto* state = static_cast<ScriptState*>(context);
+    const size_t oldCost = BlockCost(oldSize);
     if (newSize == 0) {
         std::free(block);
-        state->memoryUsed -= std::min(oldSize, state->memoryUsed);
+        state->memoryUsed -= std::min(oldCost, state->memoryUsed);
         return nullptr;
     }
-    const bool growing = newSize > oldSize;
-    if (growing && state->protectedDepth > 0 &&
-        state->memoryUsed + (newSize - oldSize) > state->memoryLimit) {
+    const size_t newCost = BlockCost(newSize);
+    if (newCost > oldCost && state->protectedDepth > 0 &&
+        state->memoryUsed + (newCost - oldCost) > state->memoryLimit) {
+        ReportCapReached(*state);
         return nullptr;
     }
     void* grown = std::realloc(block, newSize);
     if (grown) {
-        state->memoryUsed = state->memoryUsed - std::min(oldSize, state->memoryUsed) + newSize;
+        state->memoryUsed = state->memoryUsed - std::min(oldCost, state->memoryUsed) + newCost;
     }
     return grown;
 }
 
-int DoNothingOnPanic(lua_State*) {
-    return 0;
+// The cap a new state gets: the setting, in megabytes, when it is a sane one.
+size_t ConfiguredMemoryLimit() {
+    constexpr int32_t kSmallest = 1;
+    constexpr int32_t kLargest = 1024;
+    Var* var = globals ? globals->FindProperty(setting::kScriptMemoryMegabytes.name) : nullptr;
+    if (!var || var->GetCount() < 1) {
+        return ScriptState::kDefaultMemoryLimit;
+    }
+    const int32_t megabytes = var->GetInt(0);
+    if (megabytes < kSmallest || megabytes > kLargest) {
+        LogFormat("Setting %s: %d is no memory cap (%d to %d MB); using %zu MB",
+                  setting::kScriptMemoryMegabytes.name, megabytes, kSmallest, kLargest,
+                  ScriptState::kDefaultMemoryLimit >> 20);
+        return ScriptState::kDefaultMemoryLimit;
+    }
+    return size_t(megabytes) << 20;
 }
 
-// ---- the runaway guard ----
-
-constexpr int kHookStep = 100;
-uint64_t instructionBudget = kDefaultInstructionBudget;
-std::chrono::steady_clock::duration timeBudget =
-    std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kDefaultTimeBudgetSeconds));
-
-// One call into Lua in progress; calls nest when a registered function runs
-// another script. The hook counts against the innermost.
-struct CallRecord {
-    ScriptState* state = nullptr;
-    char name[96] = {};
-    uint64_t executed = 0;
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
-    bool stopping = false;
-    CallRecord* outer = nullptr;
-};
-
-CallRecord* currentCall = nullptr;
-
-// Enters a protected call: the record becomes current and the memory cap applies.
-class CallScope {
-public:
-    CallScope(ScriptState& state, const char* name) {
-        record.state = &state;
-        std::snprintf(record.name, sizeof record.name, "%s", name ? name : "?");
-        record.outer = currentCall;
-        currentCall = &record;
-        ++state.protectedDepth;
-    }
-    ~CallScope() {
-        currentCall = record.outer;
-        --record.state->protectedDepth;
-        if (record.stopping && record.state->interpreter) {
-            lua_sethook(record.state->interpreter, nullptr, 0, 0);
-            lua_sethook(record.state->interpreter, &CountInstructions, LUA_MASKCOUNT, kHookStep);
-        }
-    }
-    CallScope(const CallScope&) = delete;
-    CallScope& operator=(const CallScope&) = delete;
-
-    static void CountInstructions(lua_State* interpreter, lua_Debug*);
-
-private:
-    CallRecord record;
-};
-
-// Once over budget every hook raises, at every instruction: a script that
-// catches the error with pcall is stopped again at its next instruction,
-// until nothing of it is left running.
-void CallScope::CountInstructions(lua_State* interpreter, lua_Debug*) {
-    CallRecord* call = currentCall;
-    if (!call) {
-        return;
-    }
-    if (!call->stopping) {
-        const int step = lua_gethookcount(interpreter);
-        call->executed += uint64_t(step);
-        if (step != kHookStep) {
-            // A coroutine left at step 1 by an earlier stop.
-            lua_sethook(interpreter, &CountInstructions, LUA_MASKCOUNT, kHookStep);
-        }
-        const bool overTime = std::chrono::steady_clock::now() - call->started > timeBudget;
-        if (call->executed <= instructionBudget && !overTime) {
-            return;
-        }
-        call->stopping = true;
-        if (overTime) {
-            LogFormat("Script %s stopped: it ran more than %.1f seconds without returning", call->name,
-                      std::chrono::duration<double>(timeBudget).count());
-        } else {
-            LogFormat("Script %s stopped: it ran more than %llu instructions without returning", call->name,
-                      static_cast<unsigned long long>(instructionBudget));
-        }
-    }
-    lua_sethook(interpreter, &CountInstructions, LUA_MASKCOUNT, 1);
-    luaL_error(interpreter, "script stopped: it ran too long");
+int DoNothingOnPanic(lua_State*) {
+    return 0;
 }
 
 bool IsPrecompiled(const char* data, size_t size) {
@@ -162,7 +124,7 @@ bool RunChunk(ScriptState& state, const char* data, size_t size, const char* chu
     }
     int status = 0;
     {
-        CallScope scope(state, logName);
+        GuardedCall call(state, L, logName);
         status = lua_pcall(L, 0, LUA_MULTRET, 0);
     }
     if (status != 0) {
@@ -188,16 +150,27 @@ void PopIntoGlobal(lua_State* L, const char* name) {
     lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
-void RemoveUnsafeEntries(lua_State* L) {
+// Lua turns hooks off while a finaliser runs, so a finaliser written in Lua
+// would loop out of the guard's reach when the state closes. Scripts cannot
+// make one (script/ScriptSandbox.h); should a registered metatable have been
+// given one all the same, it is dropped before closing. Finalisers written in
+// C stay.
+void DropScriptFinalisers(lua_State* L) {
     lua_pushnil(L);
-    PopIntoGlobal(L, "newproxy");
-    PushGlobal(L, "debug");
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, "sethook");
-        lua_pushnil(L);
-        lua_rawset(L, -3);
+    while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
+        if (lua_istable(L, -1)) {
+            lua_pushliteral(L, "__gc");
+            lua_rawget(L, -2);
+            const bool writtenInLua = lua_isfunction(L, -1) && !lua_iscfunction(L, -1);
+            lua_pop(L, 1);
+            if (writtenInLua) {
+                lua_pushliteral(L, "__gc");
+                lua_pushnil(L);
+                lua_rawset(L, -3);
+            }
+        }
+        lua_pop(L, 1);
     }
-    lua_settop(L, 0);
 }
 
 } // namespace
@@ -211,26 +184,23 @@ ScriptState::~ScriptState() {
 bool CreateScriptState(ScriptState& state) {
     CloseScriptState(state);
     state.memoryUsed = 0;
+    state.memoryLimit = ConfiguredMemoryLimit();
+    state.memoryCapReported = false;
     state.protectedDepth = 0;
+    for (FrameHookWatch& watch : state.frameHooks) {
+        watch = FrameHookWatch();
+    }
     lua_State* L = lua_newstate(&Allocate, &state);
     if (!L) {
         LogLine("CreateScriptState: Lua could not allocate a state");
         return false;
     }
     lua_atpanic(L, &DoNothingOnPanic);
-    static const lua_CFunction kLibraries[] = {luaopen_base, luaopen_table, luaopen_io,     luaopen_string,
-                                               luaopen_math, luaopen_debug, luaopen_package};
-    for (lua_CFunction open : kLibraries) {
-        lua_pushcfunction(L, open);
-        lua_call(L, 0, 0);
-        lua_settop(L, 0);
-    }
-    RemoveUnsafeEntries(L);
+    OpenSandboxLibraries(L);
     state.interpreter = L;
     liveStates.push_back(&state);
     lua_pushlightuserdata(L, &state);
     PopIntoGlobal(L, "this");
-    lua_sethook(L, &CallScope::CountInstructions, LUA_MASKCOUNT, kHookStep);
     return true;
 }
 
@@ -242,7 +212,22 @@ void CloseScriptState(ScriptState& state) {
     lua_State* L = state.interpreter;
     state.interpreter = nullptr;
     liveStates.erase(std::remove(liveStates.begin(), liveStates.end(), &state), liveStates.end());
+    DropScriptFinalisers(L);
+    GuardedCall closing(state, L, "closing its state");
     lua_close(L);
+}
+
+bool ChargeScriptMemory(ScriptState& state, size_t bytes) {
+    if (state.memoryUsed + bytes > state.memoryLimit) {
+        ReportCapReached(state);
+        return false;
+    }
+    state.memoryUsed += bytes;
+    return true;
+}
+
+void ReleaseScriptMemory(ScriptState& state, size_t bytes) {
+    state.memoryUsed -= std::min(bytes, state.memoryUsed);
 }
 
 ScriptState* GetThis(lua_State* interpreter) {
@@ -294,18 +279,6 @@ bool RunScriptText(const char* text, ScriptState& state) {
         return false;
     }
     return RunChunk(state, text, std::strlen(text), text, text);
-}
-
-void SetScriptTimeBudget(double seconds) {
-    timeBudget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
-}
-
-void SetScriptInstructionBudget(uint64_t instructions) {
-    instructionBudget = instructions;
-}
-
-uint64_t ScriptInstructionBudget() {
-    return instructionBudget;
 }
 
 // ---- registration and globals ----
@@ -445,7 +418,7 @@ bool CallPrepared(ScriptState& state, int32_t argumentCount, int32_t resultCount
     }
     int status = 0;
     {
-        CallScope scope(state, name);
+        GuardedCall call(state, L, name);
         status = lua_pcall(L, argumentCount, resultCount, 0);
     }
     if (status != 0) {

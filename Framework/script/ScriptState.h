@@ -8,12 +8,9 @@
 // "this" (a light user-data value), so one C function serves every state of
 // its kind: it finds its owner with GetThis.
 //
-// The interpreter is Lua 5.1 with its 5.0 compatibility. A new state opens,
-// in order, base, table, io, string, math, debug and the package library
-// (5.0's "loadlib"). Two entries are taken away because a script could use
-// them to slip past the rules below: "newproxy" (the only way for a script
-// to get a finaliser, which would run outside any protected call) and
-// "debug.sethook" (which would switch off the runaway guard).
+// The interpreter is Lua 5.1 with its 5.0 compatibility. A new state opens
+// the sandboxed libraries of script/ScriptSandbox.h: scripts come with the
+// game's data and must not reach files, processes or native libraries.
 //
 // Rules for every binding written against this layer:
 //
@@ -32,14 +29,18 @@
 //    a state drops its calls (script/DeferredCalls.h).
 // 4. A script that never returns cannot hang the game: an instruction-count
 //    hook stops a single call into Lua after a generous budget of
-//    instructions or of seconds, with one log line naming the script, and the
-//    call fails like any run-time error.
+//    instructions or of seconds, or when the game is asked to close, with
+//    one log line naming the script, and the call fails like any run-time
+//    error (script/ScriptGuard.h). Lua runs under that guard only, closing a
+//    state included.
 // 5. Globals are read and written raw, so a metatable a script puts on its
 //    globals cannot raise an error outside a protected call. Precompiled
 //    chunks are refused (the 5.1 loader does not verify byte code).
-// 6. A state's memory is capped while a script runs (memoryLimit): a
-//    runaway allocation fails as a script error instead of taking the
-//    machine's memory.
+// 6. A state's memory is capped while a script runs (memoryLimit, the
+//    setting ScriptMemoryMegabytes): a runaway allocation fails as a script
+//    error, logged once per state, instead of taking the machine's memory.
+//    What the engine keeps on a state's behalf counts too
+//    (ChargeScriptMemory).
 // 7. A state is never closed or destroyed from inside a call into itself
 //    (its owner goes through the deferred deletions instead); another
 //    state may be closed at any time.
@@ -55,6 +56,14 @@ class Scene;
 
 using ScriptFunction = int (*)(lua_State*);
 
+/// A hook the game calls every frame, and how many frames in a row it took
+/// more than its share (script/ScriptHooks.h, CallFrameHook).
+struct FrameHookWatch {
+    char name[64] = {};
+    int32_t slowFrames = 0;
+    bool disabled = false;
+};
+
 class ScriptState {
 public:
     ScriptState() = default;
@@ -68,23 +77,34 @@ public:
     /// Owned; null before CreateScriptState and after CloseScriptState.
     lua_State* interpreter = nullptr;
 
-    /// Bytes the interpreter holds, and the cap enforced while a script runs.
+    /// Bytes the interpreter's blocks cost, with what the engine keeps for
+    /// the state, and the cap enforced while a script runs.
     size_t memoryUsed = 0;
     size_t memoryLimit = kDefaultMemoryLimit;
+    /// The cap has been reached and logged; it is logged once per state.
+    bool memoryCapReported = false;
     /// Nesting depth of protected calls into this state (the cap applies when > 0).
     int32_t protectedDepth = 0;
+    /// The per-frame hooks of this state seen so far.
+    FrameHookWatch frameHooks[4];
 
-    static constexpr size_t kDefaultMemoryLimit = size_t(256) << 20;
+    /// The cap without the setting (its built-in default, core/SettingKeys.h).
+    static constexpr size_t kDefaultMemoryLimit = size_t(64) << 20;
 };
 
 // ---- life ----
 /// Opens a fresh interpreter in `state` (closing the one it held), with the
-/// libraries above and the global "this". False, logged, when Lua cannot
-/// allocate a state.
+/// libraries above, the global "this" and the configured memory cap. False,
+/// logged, when Lua cannot allocate a state.
 bool CreateScriptState(ScriptState& state);
 /// Closes the interpreter and drops the deferred calls that target it.
 /// Nothing for a closed state.
 void CloseScriptState(ScriptState& state);
+/// Counts `bytes` the engine keeps on behalf of `state` against its cap;
+/// false, nothing counted, when they would pass it (logged once per state).
+bool ChargeScriptMemory(ScriptState& state, size_t bytes);
+/// Gives back what ChargeScriptMemory counted.
+void ReleaseScriptMemory(ScriptState& state, size_t bytes);
 /// The owner of `interpreter` as its global "this" names it; null unless it
 /// names an open ScriptState whose interpreter is exactly `interpreter`
 /// (a script can overwrite "this" with anything).

@@ -42,6 +42,7 @@ constexpr SettingDef kSettings[] = {
     {setting::kDisplayWidth.name, Kind::Int, 1, setting::kDisplayWidth.fallback},
     {setting::kDisplayHeight.name, Kind::Int, 1, setting::kDisplayHeight.fallback},
     {"WindowIconId", Kind::Int, 1, "117"},
+    {setting::kScriptMemoryMegabytes.name, Kind::Int, 1, setting::kScriptMemoryMegabytes.fallback},
     // Files, directories and path patterns.
     {setting::kPackfilePath.name, Kind::Text, 1, setting::kPackfilePath.fallback},
     {"GameStateFilename", Kind::Text, 1, "state.scene"},

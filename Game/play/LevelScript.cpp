@@ -123,6 +123,10 @@ bool LevelScript::CreateParameter(const char* name, Kind kind) {
             return false;
         }
     }
+    // Declared by the script, kept by the engine: counted against its cap.
+    if (!ChargeScriptMemory(state, sizeof(Parameter) + std::strlen(name) + 1)) {
+        return false;
+    }
     Parameter parameter;
     parameter.name = name;
     parameter.kind = kind;

@@ -46,7 +46,8 @@ public:
     /// fails; a game without an items script is allowed.
     bool RunScripts(const char* levelName);
 
-    /// Declares a saved variable; false, ignored, when the name is taken.
+    /// Declares a saved variable; false, ignored, when the name is taken or
+    /// the state's memory cap has no room for it.
     bool CreateParameter(const char* name, Kind kind);
     const std::vector<Parameter>& Parameters() const { return parameters; }
     /// Writes each parameter's current value from the script state.

@@ -178,7 +178,7 @@ void QuestScreen::Update() {
 }
 
 void QuestScreen::StepRules(float dt) {
-    CallHook("Update", script.state);
+    CallFrameHook("Update", script.state);
     misclicks.Decay(dt, InputBlocked());
     StepGadgetSparkles(dt);
     for (Flight& flight : flights) {

@@ -18,9 +18,9 @@ protected:
 
 TEST_F(GlobalsTest, DefaultsHaveTheDocumentedOrderCountsAndValues) {
     const auto& properties = settings().Properties();
-    // The element's own three properties, then the 244 settings from
+    // The element's own three properties, then the 245 settings from
     // GlobalsPath to the loading-bar overlay position.
-    ASSERT_EQ(properties.size(), 3u + 244u);
+    ASSERT_EQ(properties.size(), 3u + 245u);
     EXPECT_STREQ(properties[3]->name, "GlobalsPath");
     EXPECT_STREQ(properties[4]->name, "CompanyName");
     EXPECT_STREQ(properties.back()->name, "LoadScreen_OverlayPos");
@@ -28,6 +28,7 @@ TEST_F(GlobalsTest, DefaultsHaveTheDocumentedOrderCountsAndValues) {
     EXPECT_STREQ(settings().GetString("GameTitle").CStr(), "Dunhaven - Tessaroon");
     EXPECT_EQ(settings().GetInt("DisplayWidth"), 1024);
     EXPECT_EQ(settings().GetInt("DisplayHeight"), 768);
+    EXPECT_EQ(settings().GetInt("ScriptMemoryMegabytes"), 64);
     EXPECT_TRUE(settings().GetBool("FirstLevelType"));
     EXPECT_FLOAT_EQ(settings().GetFloat("Game_ItemEmitterRate"), 0.4f);
     EXPECT_EQ(settings().GetInt("Game_MaxLevelEnergy"), 999);

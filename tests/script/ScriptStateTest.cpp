@@ -87,8 +87,10 @@ TEST_F(ScriptStateTest, ThisNamesItsOwnStateAndForgedValuesNameNone) {
     EXPECT_EQ(GetGlobalPointer("this", other), &other);
     EXPECT_EQ(GetThis(state.interpreter), &state);
 
-    // A full user-data value (a file handle) is not a state.
-    ASSERT_TRUE(RunScriptText("this = io.stdout", state));
+    // A full user-data value is not a state (scripts cannot make one; a
+    // binding could hand one out).
+    lua_newuserdata(state.interpreter, sizeof(ScriptState*));
+    lua_setfield(state.interpreter, LUA_GLOBALSINDEX, "this");
     EXPECT_EQ(GetThis(state.interpreter), nullptr);
     // Neither is the address of a state that has been closed.
     void* closed = &other;
@@ -231,7 +233,7 @@ TEST_F(ScriptStateTest, AFailingDeferredCallIsRemovedAllTheSame) {
     EXPECT_TRUE(log.Contains("no"));
 }
 
-TEST_F(ScriptStateTest, CallsPostedDuringTheWalkByZeroRunInTheSameFrame) {
+TEST_F(ScriptStateTest, CallsPostedDuringTheWalkWaitForTheNextFrame) {
     ASSERT_TRUE(RunScriptText("order = ''\n"
                               "DeferCall([[order = order .. 'a' DeferCall(\"order = order .. 'c'\", 0)"
                               " DeferCall(\"order = order .. 'x'\", 0.5)]], 0)\n"
@@ -239,7 +241,19 @@ TEST_F(ScriptStateTest, CallsPostedDuringTheWalkByZeroRunInTheSameFrame) {
                               state));
     Frame(0.02f);
     PrepareCall("order", state);
+    EXPECT_STREQ(lua_tostring(state.interpreter, -1), "ab");
+    Frame(0.02f);
+    PrepareCall("order", state);
     EXPECT_STREQ(lua_tostring(state.interpreter, -1), "abc");
+    EXPECT_EQ(DeferredCallCount(), 1u);
+
+    // A call that defers itself again polls once a frame; the walk ends.
+    ClearDeferredCalls();
+    ASSERT_TRUE(RunScriptText("polls = 0 function Poll() polls = polls + 1 DeferCall('Poll()', 0) end Poll()",
+                              state));
+    Frame(0.02f);
+    Frame(0.02f);
+    EXPECT_EQ(Number("polls"), 3.0);
     EXPECT_EQ(DeferredCallCount(), 1u);
 }
 

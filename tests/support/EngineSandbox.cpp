@@ -26,6 +26,7 @@
 #include "script/CommandTable.h"
 #include "script/DeferredCalls.h"
 #include "script/GlobalScriptFunctions.h"
+#include "script/ScriptHooks.h"
 #include "script/ScriptState.h"
 #include "ui/Console.h"
 #include "ui/ConsoleCommands.h"
@@ -104,6 +105,7 @@ void ResetScriptLayer() {
     ClearDeferredCalls();
     SetScriptInstructionBudget(kDefaultInstructionBudget);
     SetScriptTimeBudget(kDefaultTimeBudgetSeconds);
+    SetFrameHookLimit(kFrameHookShareSeconds, kFrameHookSlowFrames);
     ClearCommands();
     SetCommandReportReceiver(nullptr);
 }

@@ -18,8 +18,8 @@
 // resource cache, its loaders and flags, the string tables, text styles, the
 // archive and the file, link and scene-drawing hooks; the display size and
 // the screen camera; the audio device; the script layer's deferred calls,
-// budgets, host and command table; the platform; the game's level list and
-// hooks, its item database and current player.
+// budgets, per-frame hook limits, host and command table; the platform; the
+// game's level list and hooks, its item database and current player.
 //
 // Not reset: what OpenAL Soft reads once per process (its configuration), so
 // a test that opens the default sound device leaves the captured-audio tests

@@ -1,14 +1,16 @@
 // Runs arbitrary text as a chunk in a fresh script state with the engine's
 // global functions registered, then calls hooks by name and runs the
-// deferred calls it posted, before and after closing its state. Looks for
-// crashes in the binding (argument counts, types, nil, forged "this",
-// runaway loops, memory), not in Lua itself: the prelude takes away what
-// would only test the interpreter or the machine (files, standard input,
-// native libraries, byte code).
+// deferred calls it posted, before and after closing its state. The state
+// is made exactly as the game makes it (CreateScriptState, with the sandboxed
+// libraries), so what is fuzzed is what data can reach: the binding
+// (argument counts, types, nil, forged "this"), the sandbox's loaders and
+// collector options, runaway loops and memory. Small budgets and cap keep
+// one input short.
 #include "core/FrameTime.h"
 #include "core/Log.h"
 #include "script/DeferredCalls.h"
 #include "script/GlobalScriptFunctions.h"
+#include "script/ScriptHooks.h"
 #include "script/ScriptState.h"
 
 #include <cstddef>
@@ -19,16 +21,14 @@
 
 namespace {
 
-constexpr const char* kPrelude = "io = nil package = nil require = nil module = nil debug = nil "
-                                 "loadstring = nil load = nil loadfile = nil dofile = nil string.dump = nil "
-                                 "collectgarbage = nil";
-constexpr const char* kHooks[] = {"Update", "StartLevel", "OnPuzzleFinish", "Thing_OnUse"};
+constexpr const char* kHooks[] = {"StartLevel", "OnPuzzleFinish", "Thing_OnUse"};
 
 void Setup() {
     SetLogToStandardOutput(false);
     // Small budgets keep one input short: library calls such as string.rep do
     // work the instruction count does not see, growing with the memory cap.
     SetScriptInstructionBudget(20'000);
+    SetScriptTimeBudget(1.0);
     char folder[] = "/tmp/scriptfuzz-XXXXXX";
     if (mkdtemp(folder) && chdir(folder) != 0) {
         std::abort();
@@ -52,11 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         state.memoryLimit = state.memoryUsed + (1u << 20);
         RegisterGlobalScriptFunctions(state);
-        RunScriptText(kPrelude, state);
         RunScriptText(text.c_str(), state);
         for (const char* hook : kHooks) {
             CallHook(hook, state);
         }
+        CallFrameHook("Update", state);
         HasGlobal("this", state);
         GetThis(state.interpreter);
         frameTime = 0.05f;
