@@ -173,6 +173,7 @@ void TitleScreen::StartOver() {
     if (State* player = RegisteredCurrentPlayer()) {
         SaveStateFile();
         ResetPlayer(*player);
+        DeleteLevelSaves(*player); // the levels start afresh as well
         player->Active.SetFirstBool(true);
         SaveStateFile();
     }

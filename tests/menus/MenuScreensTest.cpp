@@ -124,6 +124,23 @@ TEST_F(MenuScreens, AFinishedGameOfFewerLevelsThanTheListContinuesOnItsOwnLastLe
         << "not the unused last name of the list";
 }
 
+TEST_F(MenuScreens, StartingOverResetsThePlayerAndDeletesOnlyItsLevelSaves) {
+    ASSERT_TRUE(SelectPlayer(CreatePlayer("Mira")));
+    State* player = CurrentPlayer();
+    ASSERT_NE(player, nullptr);
+    const std::string own = std::to_string(player->PlayerId.FirstInt()) + "_harbour.save";
+    ASSERT_TRUE(WriteFile(Path(own), "the objects found before"));
+    ASSERT_TRUE(WriteFile(Path("77_harbour.save"), "another player's"));
+    player->CurrentLevel.SetFirstInt(6);
+    ASSERT_TRUE(WriteFile("gui/TitleScreen.scene", Declare("title", "TitleScreen")));
+    auto* title = Push<TitleScreen>("TitleScreen");
+    ASSERT_NE(title, nullptr);
+    title->Message(TitleScreen::kStartOver, nullptr);
+    EXPECT_EQ(player->CurrentLevel.FirstInt(), 0);
+    EXPECT_FALSE(Has(own)) << "the first level must open with nothing found";
+    EXPECT_TRUE(Has("77_harbour.save"));
+}
+
 TEST_F(MenuScreens, CreditsLoopTheirPagesEveryFiveAndAHalfSecondsAndAClickTurnsAtOnce) {
     ASSERT_TRUE(WriteFile("text/credits.config", "line_1 = One;\nline_2 = Two;\nline_3 = Three;\n"));
     ASSERT_TRUE(LoadStringTables());
