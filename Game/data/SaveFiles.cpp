@@ -275,8 +275,6 @@ bool RepairPlayerIds(Scene& root, const String& path) {
     return !renumbered.empty();
 }
 
-// Counters outside what play can produce: OrbCount is -1 (not in play) to
-// State::kMaxOrbs.
 // The number of levels the game plays: the Globals list always holds its full
 // count of names, of which a game of fewer levels uses the first LevelCount.
 int32_t PlayedLevelCount() {
@@ -298,6 +296,8 @@ void RepairCurrentLevel(State& player, const String& path) {
               path.CStr(), player.GetName(), level, count - 1, repaired);
 }
 
+// Counters outside what play can produce: CurrentLevel is one of the game's
+// levels, OrbCount is -1 (not in play) to State::kMaxOrbs.
 void RepairCounters(Scene& root, const String& path) {
     for (auto& entry : root.Elements().Entries()) {
         State* player = static_cast<State*>(entry.value);
