@@ -57,6 +57,22 @@ bool ResetAllProgress() {
     return true;
 }
 
+/// Saves as leaving for the map does: the item in hand goes back into the
+/// inventory first, so the save cannot lose it. A player without a name has
+/// no save files.
+bool SaveGame() {
+    State* player = ActivePlayer("saveGame");
+    if (!player) {
+        return false;
+    }
+    if (!IsRegistered(*player)) {
+        LogLine("No player name registered!");
+        return false;
+    }
+    player->StowActiveItem();
+    return GetLevelScenes().SaveLevels();
+}
+
 /// Loads the level with its sub-levels and makes it the screen, entered from
 /// wherever the player was.
 bool LoadAndShowLevel(const char* level) {
@@ -180,6 +196,7 @@ void InstallGameConsoleCommands() {
     commands.resetPlayerData = [] {
         if (State* player = CurrentPlayer()) {
             ResetPlayer(*player);
+            DeleteLevelSaves(*player);
         }
     };
     commands.screenshotAllLevels = &ScreenshotAllLevels;
@@ -199,6 +216,6 @@ void InstallGameConsoleCommands() {
         }
     };
     commands.loadLevel = &LoadAndShowLevel;
-    commands.saveGame = [] { return GetLevelScenes().SaveLevels(); };
+    commands.saveGame = &SaveGame;
     InstallLevelCommands(commands);
 }

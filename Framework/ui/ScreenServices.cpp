@@ -149,7 +149,7 @@ void ScreenServices::StopMusic(float fade) {
 }
 
 void ScreenServices::UpdateMusic(float elapsed) {
-    music.Update(elapsed, OptionFloat("MusicVolume", 1.0f));
+    music.Update(elapsed, musicVolumePreview >= 0.0f ? musicVolumePreview : OptionFloat("MusicVolume", 1.0f));
 }
 
 bool ScreenServices::TakeScreenshot(const char* name, float delay) {

@@ -109,8 +109,12 @@ public:
     void PlayMusicByName(const char* path);
     void StopMusic(float fade);
     /// Feeds the stream and runs the fade by `elapsed`; the gain follows the
-    /// option "MusicVolume".
+    /// option "MusicVolume", or the preview while one is set.
     void UpdateMusic(float elapsed);
+    /// The music plays at `volume` instead of the option, which stays as it
+    /// is until the player confirms (a volume slider being dragged); a
+    /// negative volume ends the preview.
+    void PreviewMusicVolume(float volume) { musicVolumePreview = volume; }
     const MusicChannel& Music() const { return music; }
 
     // Screenshots.
@@ -134,6 +138,7 @@ private:
     ScreenBackground background;
     PausedView paused;
     MusicChannel music;
+    float musicVolumePreview = -1.0f;
     LoadingProgress progress;
     DeferredTexts texts;
     FontCaption headerFont;

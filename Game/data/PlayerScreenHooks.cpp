@@ -53,6 +53,11 @@ public:
         return player ? player->CurrentLevel.FirstInt() : -1;
     }
     bool SavePlayerState() override { return SaveStateFile(); }
+    void DeleteLevelSaves() override {
+        if (State* player = CurrentPlayer()) {
+            ::DeleteLevelSaves(*player);
+        }
+    }
 };
 
 PlayerScreenHooks hooks;

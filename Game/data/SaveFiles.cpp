@@ -11,10 +11,11 @@
 #include "data/Options.h"
 #include "data/Profiles.h"
 #include "data/State.h"
-#include "platform/AtomicWrite.h"
-#include "platform/FileSystem.h"
 #include "io/File.h"
 #include "io/FileListing.h"
+#include "platform/AtomicWrite.h"
+#include "platform/FileSystem.h"
+#include "ui/UiSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -274,11 +275,33 @@ bool RepairPlayerIds(Scene& root, const String& path) {
     return !renumbered.empty();
 }
 
-// Counters outside what play can produce: OrbCount is -1 (not in play) to
-// State::kMaxOrbs.
+// The number of levels the game plays: the Globals list always holds its full
+// count of names, of which a game of fewer levels uses the first LevelCount.
+int32_t PlayedLevelCount() {
+    const int32_t listed = GlobalCount("Levels");
+    return std::min(listed, GlobalInt("LevelCount", 0, listed));
+}
+
+// A current level outside the game's levels would make the game count as
+// finished, or ask for a level the data does not have.
+void RepairCurrentLevel(State& player, const String& path) {
+    const int32_t count = PlayedLevelCount();
+    const int32_t level = player.CurrentLevel.FirstInt();
+    if (count <= 0 || (level >= 0 && level < count)) {
+        return;
+    }
+    const int32_t repaired = std::clamp(level, 0, count - 1);
+    player.CurrentLevel.SetFirstInt(repaired);
+    LogFormat("Player state %s: profile %s had CurrentLevel %d, out of range 0..%d; it is now %d",
+              path.CStr(), player.GetName(), level, count - 1, repaired);
+}
+
+// Counters outside what play can produce: CurrentLevel is one of the game's
+// levels, OrbCount is -1 (not in play) to State::kMaxOrbs.
 void RepairCounters(Scene& root, const String& path) {
     for (auto& entry : root.Elements().Entries()) {
         State* player = static_cast<State*>(entry.value);
+        RepairCurrentLevel(*player, path);
         const int32_t orbs = player->OrbCount.FirstInt();
         const int32_t repaired = std::clamp(orbs, -1, State::kMaxOrbs);
         if (repaired != orbs) {
@@ -506,6 +529,10 @@ void DeleteLevelSave(const State& player, const char* levelName) {
     if (LooseExists(path.CStr())) {
         std::remove(path.CStr());
     }
+}
+
+void DeleteLevelSaves(const State& player) {
+    DeleteMatching((String(player.PlayerId.FirstInt()) + "_*.save").CStr());
 }
 
 void DeletePlayerFiles(const State& player) {

@@ -62,6 +62,8 @@ bool SaveStateFile();
 String LevelSavePath(const State& player, const char* levelName);
 /// Deletes that level save if it exists.
 void DeleteLevelSave(const State& player, const char* levelName);
+/// Deletes every level save of the player (its "<PlayerId>_*.save" files).
+void DeleteLevelSaves(const State& player);
 /// Deletes every file of the save folder whose name starts with the decimal
 /// PlayerId and "_".
 void DeletePlayerFiles(const State& player);

@@ -34,6 +34,7 @@ constexpr float kAlphaHidden[4] = {1.0f, 1.0f, 1.0f, 0.0f};
 /// A disappearing change starts this long after the appearing ones.
 constexpr float kHideLater = 4.0f;
 constexpr float kSparkleInterval = 0.01f;
+constexpr float kPlayButtonFade = 0.25f;
 
 State* Player() {
     return CurrentPlayer();
@@ -249,12 +250,12 @@ bool MapScreen::OnPush() {
 
     const bool showMapOnLoad = player && player->ShowMapOnLoad.FirstBool();
     if (showMapOnLoad) {
-        FadeIn(this, playButton.Get(), 0.25f);
+        FadeIn(this, playButton.Get(), kPlayButtonFade);
     } else if (player && player->mapChangePending) {
         AnimateLevelChanges(player->CurrentLevel.FirstInt(), secondWorld ? 3.0f : 1.0f);
     } else if (player && player->CurrentLevel.FirstInt() == 2) {
         // The first level of the second world: nothing to walk from.
-        FadeIn(this, playButton.Get(), 0.25f);
+        FadeIn(this, playButton.Get(), kPlayButtonFade);
     } else {
         PostMessage(kWalkToNextLevel, 3.0f);
     }
@@ -411,6 +412,13 @@ bool MapScreen::MouseButton(int32_t button, bool pressed) {
 bool MapScreen::OnReturn(Screen* popped) {
     if (popped && popped->IsA("TitleScreen")) {
         PostMessage(kPlayMusic, 1.0f);
+        // A play button shown while the title covered the map fades in now
+        // that the player sees it.
+        Button* play = playButton.Get();
+        if (play && play->Visible.FirstBool()) {
+            HidePlayButton();
+            FadeIn(this, play, kPlayButtonFade);
+        }
     }
     return true;
 }
@@ -559,9 +567,10 @@ bool MapScreen::ApplyMapChange(MapChange& change) {
     }
     Widget* target = MapWidget(change.Target.FirstString());
     if (!target) {
-        LogFormat("MapScreen: map change \"%s\" names no widget \"%s\" of the map", change.GetName(),
-                  change.Target.FirstString().CStr());
-        return false;
+        // Skipped, not fatal: the changes after it still apply.
+        LogFormat("MapScreen: map change \"%s\" names no widget \"%s\" of the map; it is skipped",
+                  change.GetName(), change.Target.FirstString().CStr());
+        return true;
     }
     target->Visible.SetFirstBool(change.Show.FirstBool());
     return true;
@@ -663,7 +672,7 @@ bool MapScreen::WalkToNextLevel() {
 
 void MapScreen::OnPlayerArrived() {
     GetUI().UnlockInput();
-    FadeIn(this, playButton.Get(), 0.25f);
+    FadeIn(this, playButton.Get(), kPlayButtonFade);
 }
 
 // ---- leaving ----------------------------------------------------------------

@@ -100,9 +100,11 @@ public:
     /// level after them; locks input until the walk arrives.
     void AnimateLevelChanges(int32_t level, float delay);
     /// Makes a change of a completed level visible at once; false, nothing
-    /// changed, when its level is not completed or its target is missing.
+    /// changed, when its level is not completed. A change whose target is
+    /// missing changes nothing but counts as applied, with a log line, so
+    /// that the changes after it still apply.
     bool ApplyMapChange(MapChange& change);
-    /// Applies the list in order up to the first change that does not apply.
+    /// Applies the list in order up to the first change of a level not completed.
     int32_t ApplyCompletedChanges();
     /// Plans and starts the walk from the current level's marker to the
     /// next one's and advances CurrentLevel. False when no walk starts: with

@@ -5,6 +5,7 @@
 #include "core/EngineState.h"
 #include "core/Log.h"
 #include "data/Options.h"
+#include "io/Resources.h"
 #include "menus/MenuSupport.h"
 #include "platform/Platform.h"
 #include "play/LevelScenes.h"
@@ -48,9 +49,25 @@ bool OptionsMenu::OnPush() {
     musicVolumeSlider.Get()->Value.SetFirstFloat(stored.MusicVolume.FirstFloat());
     soundVolumeSlider.Get()->Value.SetFirstFloat(Audio::GetSoundVolume());
     brightnessSlider.Get()->Value.SetFirstFloat(GetUI().services.PictureBrightness());
-    // What cancel goes back to: the music plays at the option's level, which a drag moves.
-    storedMusicVolume = stored.MusicVolume.FirstFloat();
     return true;
+}
+
+bool OptionsMenu::OnPop() {
+    // Kept or not, the option's level is the music's again.
+    GetUI().services.PreviewMusicVolume(-1.0f);
+    return Screen::OnPop();
+}
+
+void OptionsMenu::PlaySample() {
+    const String path = GlobalText("Sound_SampleDing", "audio/ding.ogg");
+    Sound* sample = Resources::FindSound(path.CStr());
+    if (!sample) {
+        return;
+    }
+    // One sample at a time: quick releases restart it instead of piling up
+    // until the sound has no instance left to play.
+    sample->Implementation()->Stop(Audio::kNoSource);
+    sample->Implementation()->Play(false, 1.0f, 1.0f);
 }
 
 void OptionsMenu::SetBrightness(float value) {
@@ -76,7 +93,6 @@ void OptionsMenu::Keep() {
 void OptionsMenu::RollBack() {
     Options& stored = *StoredOptions();
     Audio::SetSoundVolume(stored.SoundVolume.FirstFloat());
-    stored.MusicVolume.SetFirstFloat(storedMusicVolume);
     ScreenServices& services = GetUI().services;
     if (stored.Brightness.FirstFloat() != services.PictureBrightness()) {
         services.SetPictureBrightness(stored.Brightness.FirstFloat());
@@ -89,13 +105,12 @@ bool OptionsMenu::Message(int32_t message, Object* sender) {
     if (!sender || Inert()) {
         return Screen::Message(message, sender);
     }
-    if (message == kSliderMoved && sender == musicVolumeSlider.Get()) {
-        StoredOptions()->MusicVolume.SetFirstFloat(musicVolumeSlider.Get()->Value.FirstFloat());
-    } else if (message == kSliderReleased && sender == musicVolumeSlider.Get()) {
-        StoredOptions()->MusicVolume.SetFirstFloat(musicVolumeSlider.Get()->Value.FirstFloat());
+    const bool musicSlider = sender == musicVolumeSlider.Get();
+    if ((message == kSliderMoved || message == kSliderReleased) && musicSlider) {
+        GetUI().services.PreviewMusicVolume(musicVolumeSlider.Get()->Value.FirstFloat());
     } else if (message == kSliderReleased && sender == soundVolumeSlider.Get()) {
         Audio::SetSoundVolume(soundVolumeSlider.Get()->Value.FirstFloat());
-        PlaySettingSound("Sound_SampleDing", "audio/ding.ogg");
+        PlaySample();
     } else if (message == kSliderReleased && sender == brightnessSlider.Get()) {
         SetBrightness(brightnessSlider.Get()->Value.FirstFloat());
     } else if (message == kButtonClicked && sender == okButton.Get()) {

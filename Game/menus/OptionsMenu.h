@@ -6,8 +6,9 @@
 // released. OK keeps the live values in the options and applies the full
 // screen box; cancel restores the values the options held, and the box is
 // forgotten. The credits button opens the credits. Music plays at the
-// "MusicVolume" option's level, so a drag moves that option live and cancel
-// puts back the value it had when the menu opened.
+// option "MusicVolume", which only OK writes: while the menu is open the
+// music plays at the slider's level as a preview, so a menu that closes
+// unconfirmed (cancel, or the game shutting down) leaves the option as it was.
 //
 // Properties (links into its own scene, in this order): okButton,
 // cancelButton, creditsButton (buttons), fullscreenButton (check box),
@@ -29,6 +30,8 @@ public:
     bool Message(int32_t message, Object* sender) override;
     /// A prompt closing over the menu closes the menu as well.
     bool OnReturn(Screen* popped) override;
+    /// Ends the music volume preview, however the menu closes.
+    bool OnPop() override;
 
     Link<Button> okButton;
     Link<Button> cancelButton;
@@ -43,5 +46,6 @@ private:
     void SetBrightness(float value);
     void Keep();
     void RollBack();
-    float storedMusicVolume = 1.0f;
+    /// Plays the sample sound at the new volume, stopping the one before.
+    void PlaySample();
 };

@@ -70,11 +70,11 @@ bool ProfilePrompt::Message(int32_t message, Object* sender) {
 void ProfilePrompt::Accept() {
     const String name = EnteredName();
     if (name.Empty()) {
-        Refuse("Prompt_ShortPlayerName", "str.prompt_short_name");
+        Refuse("Prompt_ShortPlayerName", "prompt.short_player_name");
         return;
     }
     if (FindPlayerByName(name.CStr())) {
-        Refuse("Prompt_PlayerExists", "str.prompt_player_exists");
+        Refuse("Prompt_PlayerExists", "prompt.player_exists");
         return;
     }
     accepted = true;

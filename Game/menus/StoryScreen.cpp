@@ -489,11 +489,16 @@ bool ShowStory(const char* name) {
     if (!screen) {
         return false;
     }
-    if (!ui.PushScreen(screen, kTransitionFade)) {
+    // The scene file's first screen is whatever its author put first.
+    auto* storyScreen = ObjectCast<StoryScreen>(screen);
+    if (!storyScreen) {
+        LogFormat("ShowStory: the story scene's first screen %s (%s) is no story screen; '%s' is not shown",
+                  screen->GetName(), screen->GetClassName(), name);
+    }
+    if (!storyScreen || !ui.PushScreen(screen, kTransitionFade)) {
         ui.ReleaseLater(screen->scene ? static_cast<Element*>(screen->scene) : screen);
         return false;
     }
-    auto* storyScreen = static_cast<StoryScreen*>(screen);
     if (!storyScreen->StartStory(name)) {
         return false;
     }

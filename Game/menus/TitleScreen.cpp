@@ -19,6 +19,7 @@ namespace {
 
 constexpr int32_t kTransition = 1;
 constexpr const char* kIdleControl = "title_idle";
+constexpr const char* kMapScreenClass = "MapScreen";
 constexpr const char* kGameCompleteSetting = "Prompt_GameComplete";
 constexpr const char* kGameCompleteKey = "prompt.game_complete";
 
@@ -145,6 +146,12 @@ void TitleScreen::Play() {
         return;
     }
     UI& ui = GetUI();
+    if (ui.FindScreen(kMapScreenClass, true)) {
+        // The title shows over the map the game was left on: the map comes
+        // first, and its play button starts the level.
+        ui.PopScreen(kTransition);
+        return;
+    }
     LevelScenes& levels = GetLevelScenes();
     Screen* level = levels.FindLevel(levels.RootLevel().CStr());
     if (!level) {
@@ -173,6 +180,7 @@ void TitleScreen::StartOver() {
     if (State* player = RegisteredCurrentPlayer()) {
         SaveStateFile();
         ResetPlayer(*player);
+        DeleteLevelSaves(*player); // the levels start afresh as well
         player->Active.SetFirstBool(true);
         SaveStateFile();
     }

@@ -31,6 +31,7 @@
 #include "ui/UiSettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -44,8 +45,15 @@ constexpr const char* kGoalControl = "goalPanel";
 constexpr const char* kHudControl = "hud";
 constexpr const char* kGuideControl = "guide";
 constexpr const char* kJournalControl = "journal";
-/// The transition to black (and back) of a level that asks for it.
-constexpr int32_t kBlackTransition = 8;
+/// The transitions to black and back from it, of a level that asks for them.
+constexpr int32_t kFadeToBlackTransition = 8;
+constexpr int32_t kFadeFromBlackTransition = 9;
+/// The level fades back in over this after a misclick lock-out.
+constexpr float kLockOutFadeSeconds = 1.0f;
+/// Bounds of a shake a level script asks for: a damaged script must not
+/// shake the view for good or throw it off the screen.
+constexpr float kMaxShakeSeconds = 10.0f;
+constexpr float kMaxShakePixels = 100.0f;
 
 void PlayGlobalSound(const char* setting, float volume) {
     if (Sound* sound = GameScreen::RandomGlobalSound(setting); sound && sound->Implementation()) {
@@ -422,7 +430,7 @@ bool GameScreen::Message(int32_t message, Object* sender) {
             GetUI().services.StopMusic(delay);
         }
         const bool black = level && level->BlackMapTransition.FirstBool();
-        GetUI().services.StartTransition(black ? kBlackTransition : 1, seconds, -1);
+        GetUI().services.StartTransition(black ? kFadeToBlackTransition : 1, seconds, -1);
         PostMessage(kGameOpenMap, seconds);
         return true;
     }
@@ -478,7 +486,7 @@ bool GameScreen::Message(int32_t message, Object* sender) {
         FadeWidget(false, widget, false);
         return true;
     case kGameLockOutTransition:
-        GetUI().services.StartTransition(1, TweenSeconds(), -1);
+        GetUI().services.StartTransition(1, kLockOutFadeSeconds, -1);
         return true;
     case kGameJournalGiven:
         if (Widget* group = journalGroup.Get(0)) {
@@ -519,8 +527,9 @@ void GameScreen::OpenMap() {
     }
     const LevelOptions* level = Options();
     const bool black = level && level->BlackMapTransition.FirstBool();
-    GetUI().services.StartTransition(black ? kBlackTransition : 1, GlobalFloat("Game_ShowMapDelay", 0, 2.0f),
-                                     -1);
+    // The level's end faded to black; the map comes out of it.
+    GetUI().services.StartTransition(black ? kFadeFromBlackTransition : 1,
+                                     GlobalFloat("Game_ShowMapDelay", 0, 2.0f), -1);
 }
 
 bool GameScreen::OnHudButton(Object* sender) {
@@ -593,8 +602,17 @@ void GameScreen::SpawnEnergySparkle(const Vec3& start, const Vec3& target, const
 }
 
 void GameScreen::ShakeCamera() {
-    shake.Start(GlobalFloat("Game_CameraShakeTime", 0, 0.3f),
+    ShakeCamera(GlobalFloat("Game_CameraShakeTime", 0, 0.3f),
                 GlobalFloat("Game_CameraShakeMagnitude", 0, 4.0f));
+}
+
+void GameScreen::ShakeCamera(float seconds, float magnitude) {
+    if (!std::isfinite(seconds) || !std::isfinite(magnitude)) {
+        LogFormat("Level %s: a camera shake of %g s and %g pixels is not started", levelName.CStr(),
+                  double(seconds), double(magnitude));
+        return;
+    }
+    shake.Start(std::min(seconds, kMaxShakeSeconds), std::min(magnitude, kMaxShakePixels));
 }
 
 bool GameScreen::PlayHudAnimation(bool show, float* duration, bool stop) {

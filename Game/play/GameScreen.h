@@ -178,6 +178,9 @@ public:
     void SpawnEnergySparkle(const Vec3& start, const Vec3& target, const Vec3& spread);
     /// A shake of Globals "Game_CameraShakeTime" and "Game_CameraShakeMagnitude".
     void ShakeCamera();
+    /// A shake of `seconds` and `magnitude` pixels, each kept to a sane
+    /// maximum; values that are no numbers start none.
+    void ShakeCamera(float seconds, float magnitude);
     /// Plays "hudAnims" 0 (show) or 1 (hide) and gives its duration; with
     /// `stop` its end pose is applied at once. False, nothing done, while
     /// the HUD is disabled or the anim is missing. Showing unlocks input.

@@ -26,6 +26,9 @@ public:
     virtual int32_t CurrentLevel() { return -1; }
     /// Writes the player state; false when it could not be written.
     virtual bool SavePlayerState() { return true; }
+    /// Deletes the player's level saves, so that only the levels saved
+    /// afterwards keep any progress.
+    virtual void DeleteLevelSaves() {}
 };
 
 /// The installed hooks (never null: the defaults until the game installs its own).

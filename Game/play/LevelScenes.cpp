@@ -16,6 +16,7 @@
 #include "ui/UiSettings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -307,9 +308,15 @@ bool LevelScenes::SaveLevels() {
         LogLine("SaveLevels: the player state could not be saved; the levels are not saved either");
         return false;
     }
+    // Saves of levels not loaded now belong to a game the player has left
+    // (or started over): they must not bring old progress back.
+    GetLevelPlayerHooks().DeleteLevelSaves();
     for (const Entry& entry : entries) {
+        errno = 0;
         if (!entry.screen->SaveLevel()) {
-            LogFormat("SaveLevels: the level %s could not be saved", entry.name.CStr());
+            const int error = errno;
+            LogFormat("SaveLevels: the level %s could not be saved (%s)", entry.name.CStr(),
+                      error != 0 ? std::strerror(error) : "no system error was reported");
             return false;
         }
     }

@@ -457,8 +457,17 @@ void CombineBurst(ScriptArgs& args) {
     }
 }
 
+// ShakeCamera([seconds, magnitude]): the settings' shake without arguments.
 void ShakeCameraFunction(ScriptArgs& args) {
-    if (QuestScreen* q = Quest(args)) {
+    QuestScreen* q = Quest(args);
+    if (!q) {
+        return;
+    }
+    double seconds = 0.0;
+    double magnitude = 0.0;
+    if (args.Number(1, seconds) && args.Number(2, magnitude)) {
+        q->ShakeCamera(float(seconds), float(magnitude));
+    } else {
         q->ShakeCamera();
     }
 }

@@ -470,6 +470,23 @@ TEST_F(SaveFilesTest, NumbersOutOfRangeInTheStateFileAreRepaired) {
     EXPECT_EQ(static_cast<State*>(gameState->FindElement("C"))->PlayerId.FirstInt(), 5);
 }
 
+TEST_F(SaveFilesTest, ACurrentLevelBeyondTheGamesLevelsIsItsLastLevel) {
+    Globals* settings = GetGlobals();
+    settings->FindProperty("LevelCount")->SetFirstInt(3);
+    settings->FindProperty("LastPlayableLevel")->SetFirstInt(2);
+    ASSERT_GT(settings->FindProperty("Levels")->GetCount(), 3) << "more names than levels played";
+    ASSERT_TRUE(WriteFile(Path("state.scene"), "Widget = A;\nWidget = B;\n"
+                                               "A.Type = State;\nA.PlayerId = 0;\nA.Active = true;\n"
+                                               "A.CurrentLevel = 99999;\n"
+                                               "B.Type = State;\nB.PlayerId = 1;\nB.CurrentLevel = 1;\n"));
+    LogCapture log;
+    ASSERT_TRUE(LoadStateFile());
+    EXPECT_EQ(FindPlayerById(0)->CurrentLevel.FirstInt(), 2) << "the last of the three levels";
+    EXPECT_EQ(FindPlayerById(1)->CurrentLevel.FirstInt(), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("99999"));
+}
+
 TEST_F(SaveFilesTest, LoadedOptionsAreKeptInTheirRanges) {
     ASSERT_TRUE(
         WriteFile(Path("options.widget"),

@@ -17,6 +17,7 @@
 #include "support/VirtualPlatform.h"
 #include "ui/TextBox.h"
 #include "ui/UI.h"
+#include "ui/UiSettings.h"
 
 using testing_support::WriteFile;
 
@@ -92,6 +93,31 @@ TEST_F(IntroScreenTest, ANewPlayerNamesAProfileThenSeesTheMovieThenTheLevel) {
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(level->IsA("QuestScreen")) << TopClass();
     EXPECT_EQ(GetUI().Stack().size(), 1u);
+}
+
+TEST_F(IntroScreenTest, TheNamePromptWithoutItsSettingsRefusesWithTheSettingsDefaultTexts) {
+    const String tooShort = GlobalText("Prompt_ShortPlayerName", "");
+    const String taken = GlobalText("Prompt_PlayerExists", "");
+    ASSERT_FALSE(tooShort.Empty() || taken.Empty());
+    // A settings file that leaves both out.
+    GetGlobals()->FindProperty("Prompt_ShortPlayerName")->SetFirstString("");
+    GetGlobals()->FindProperty("Prompt_PlayerExists")->SetFirstString("");
+    ASSERT_TRUE(
+        WriteFile("gui/ProfilePrompt.scene",
+                  "Widget = prompt;\nWidget = name;\nWidget = message;\nprompt.Type = ProfilePrompt;\n"
+                  "prompt.nameText = name;\nprompt.messageText = message;\n"
+                  "name.Type = TextBox;\nname.Edit = true;\nmessage.Type = TextBox;\n"));
+    ASSERT_GE(CreatePlayer("Ann"), 0);
+    ASSERT_TRUE(GetUI().PushScreenByName("ProfilePrompt", 0));
+    auto* prompt = ObjectCast<ProfilePrompt>(GetUI().TopScreen());
+    ASSERT_NE(prompt, nullptr);
+    TextBox* message = prompt->messageText.Get();
+    ASSERT_NE(message, nullptr);
+    prompt->Message(message::kTextEntered, prompt->nameText.Get());
+    EXPECT_STREQ(message->Text.FirstString().CStr(), tooShort.CStr());
+    prompt->nameText.Get()->SetText("Ann");
+    prompt->Message(message::kTextEntered, prompt->nameText.Get());
+    EXPECT_STREQ(message->Text.FirstString().CStr(), taken.CStr());
 }
 
 TEST_F(IntroScreenTest, WithoutAMovieTheLevelStartsAtOnceAndWithoutALevelTheTitleShows) {

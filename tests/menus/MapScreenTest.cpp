@@ -5,15 +5,17 @@
 #include "menus/MapScreen.h"
 
 #include "anim/AnimResources.h"
+#include "app/EngineClasses.h"
 #include "audio/Audio.h"
 #include "audio/Sound.h"
-#include "app/EngineClasses.h"
 #include "core/ClassRegistry.h"
 #include "core/FrameTime.h"
 #include "data/GameDataFixture.h"
 #include "io/Resources.h"
+#include "menus/ContinueGame.h"
 #include "menus/MapChange.h"
 #include "menus/MapMarkers.h"
+#include "menus/TitleScreen.h"
 #include "render/Image.h"
 #include "render/RenderContext.h"
 #include "render/RenderResources.h"
@@ -89,6 +91,7 @@ Widget = crates;
 Widget = beam;
 Widget = w1_dusk;
 Widget = w2_night;
+Widget = flag;
 l0.Type = LevelMarker;
 l0.neighbors = bend;
 bend.Type = Waypoint;
@@ -118,6 +121,9 @@ beam.Visible = false;
 w1_dusk.Type = Bitmap;
 w2_night.Type = Bitmap;
 w2_night.Visible = false;
+flag.Type = Bitmap;
+flag.SpritePath = map/dot.tga;
+flag.Visible = false;
 )";
 
 // The changes are listed out of order: the list follows the levels, then the names.
@@ -125,6 +131,7 @@ const char* const kChanges = R"(Widget = z_beam;
 Widget = b_crates;
 Widget = a_awning;
 Widget = broken;
+Widget = c_flag;
 z_beam.Type = MapChange;
 z_beam.Level = l1;
 z_beam.Target = beam;
@@ -139,6 +146,9 @@ a_awning.IsLevelLocation = true;
 broken.Type = MapChange;
 broken.Level = l2;
 broken.Target = nothing_here;
+c_flag.Type = MapChange;
+c_flag.Level = l2;
+c_flag.Target = flag;
 )";
 
 class MapScreenTest : public GameDataTest {
@@ -216,7 +226,7 @@ TEST_F(MapScreenTest, AVisitAppliesTheCompletedLevelsChangesInOrderUpToTheFirstN
     for (MapChange* change : map->Changes()) {
         order.push_back(change->GetName());
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"a_awning", "b_crates", "z_beam", "broken"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"a_awning", "b_crates", "z_beam", "broken", "c_flag"}));
     EXPECT_TRUE(Shown(map, "awning"));
     EXPECT_FALSE(Shown(map, "crates"));
     EXPECT_FALSE(Shown(map, "beam"));
@@ -297,6 +307,26 @@ TEST_F(MapScreenTest, AMissingMarkerOrTargetIsReportedAndThePlayerStaysWhereItIs
     EXPECT_TRUE(log.Contains("\"l3\""));
     EXPECT_TRUE(log.Contains("nothing_here"));
     EXPECT_TRUE(Shown(map, "beam")) << "the changes before the broken one still apply";
+    EXPECT_TRUE(Shown(map, "flag")) << "and so do those after it";
+}
+
+TEST_F(MapScreenTest, PlayOnTheTitleOverTheMapShowsTheMapAndFadesItsPlayButtonIn) {
+    ASSERT_TRUE(WriteFile("gui/TitleScreen.scene", "Widget = title;\ntitle.Type = TitleScreen;\n"));
+    player->CurrentLevel.SetFirstInt(1);
+    player->ShowMapOnLoad.SetFirstBool(true); // the game was left on the map
+    ASSERT_TRUE(ContinueGame());
+    auto* title = ObjectCast<TitleScreen>(GetUI().TopScreen());
+    ASSERT_NE(title, nullptr);
+    Run(1.0f);
+    title->Message(TitleScreen::kPlay, nullptr);
+    auto* map = ObjectCast<MapScreen>(GetUI().TopScreen());
+    ASSERT_NE(map, nullptr) << "the map shows before any level starts";
+    EXPECT_EQ(GetUI().Stack().size(), 1u);
+    Button* play = map->playButton.Get();
+    EXPECT_TRUE(play->Visible.FirstBool());
+    EXPECT_LT(play->Color.GetFloat(3), 0.5f) << "the play button fades in as the map shows";
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(play->Color.GetFloat(3), 1.0f);
 }
 
 TEST_F(MapScreenTest, ANextMarkerNoPathReachesLeavesTheMarkerWhereItIsAndTheGameGoesOn) {

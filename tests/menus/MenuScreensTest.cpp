@@ -6,6 +6,7 @@
 #include "anim/AnimResources.h"
 #include "app/EngineClasses.h"
 #include "audio/Audio.h"
+#include "audio/Sound.h"
 #include "core/FrameTime.h"
 #include "core/Scene.h"
 #include "io/Resources.h"
@@ -16,7 +17,10 @@
 #include "menus/ProfilesMenu.h"
 #include "menus/TitleScreen.h"
 #include "render/Image.h"
+#include "support/AudioCapture.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
+#include "support/ToneEncoder.h"
 #include "support/VirtualPlatform.h"
 #include "ui/Prompt.h"
 #include "ui/UI.h"
@@ -124,6 +128,23 @@ TEST_F(MenuScreens, AFinishedGameOfFewerLevelsThanTheListContinuesOnItsOwnLastLe
         << "not the unused last name of the list";
 }
 
+TEST_F(MenuScreens, StartingOverResetsThePlayerAndDeletesOnlyItsLevelSaves) {
+    ASSERT_TRUE(SelectPlayer(CreatePlayer("Mira")));
+    State* player = CurrentPlayer();
+    ASSERT_NE(player, nullptr);
+    const std::string own = std::to_string(player->PlayerId.FirstInt()) + "_harbour.save";
+    ASSERT_TRUE(WriteFile(Path(own), "the objects found before"));
+    ASSERT_TRUE(WriteFile(Path("77_harbour.save"), "another player's"));
+    player->CurrentLevel.SetFirstInt(6);
+    ASSERT_TRUE(WriteFile("gui/TitleScreen.scene", Declare("title", "TitleScreen")));
+    auto* title = Push<TitleScreen>("TitleScreen");
+    ASSERT_NE(title, nullptr);
+    title->Message(TitleScreen::kStartOver, nullptr);
+    EXPECT_EQ(player->CurrentLevel.FirstInt(), 0);
+    EXPECT_FALSE(Has(own)) << "the first level must open with nothing found";
+    EXPECT_TRUE(Has("77_harbour.save"));
+}
+
 TEST_F(MenuScreens, CreditsLoopTheirPagesEveryFiveAndAHalfSecondsAndAClickTurnsAtOnce) {
     ASSERT_TRUE(WriteFile("text/credits.config", "line_1 = One;\nline_2 = Two;\nline_3 = Three;\n"));
     ASSERT_TRUE(LoadStringTables());
@@ -172,7 +193,9 @@ TEST_F(MenuScreens, OptionsApplyLiveCancelRestoresAndOkKeeps) {
     EXPECT_FLOAT_EQ(sound->Value.FirstFloat(), 0.6f);
     music->Value.SetFirstFloat(0.25f);
     menu->Message(kSliderMoved, music);
-    EXPECT_FLOAT_EQ(stored->MusicVolume.FirstFloat(), 0.25f) << "the music follows the drag";
+    menu->Message(kSliderReleased, music);
+    // The option, which is what closing the game saves, waits for OK.
+    EXPECT_FLOAT_EQ(stored->MusicVolume.FirstFloat(), 0.8f);
     sound->Value.SetFirstFloat(0.1f);
     menu->Message(kSliderMoved, sound);
     EXPECT_FLOAT_EQ(Audio::GetSoundVolume(), 0.6f) << "the sound volume waits for the release";
@@ -196,6 +219,36 @@ TEST_F(MenuScreens, OptionsApplyLiveCancelRestoresAndOkKeeps) {
     EXPECT_TRUE(GetUI().Stack().empty());
 }
 
+TEST_F(MenuScreens, EachSoundSliderReleaseRestartsTheOneSample) {
+    ASSERT_TRUE(testing_support::StartCapturedAudio());
+    InstallAudioResourceLoaders();
+    struct AudioOff {
+        ~AudioOff() {
+            GetUI().Clear();
+            Resources::Shutdown();
+            Audio::Shutdown();
+        }
+    } audioOff;
+    ASSERT_TRUE(WriteFile("audio/ding.ogg", testing_support::EncodeTone({.rate = 22050, .seconds = 2.0})));
+    GetGlobals()->FindProperty("Sound_SampleDing")->SetFirstString("audio/ding.ogg");
+    std::string scene = Declare("options_menu", "OptionsMenu") + Declare("fullscreen_button", "CheckBox");
+    for (const char* name : {"ok_button", "cancel_button", "credits_button"}) {
+        scene += Declare(name, "Button");
+    }
+    for (const char* name : {"sound_volume_slider", "music_volume_slider", "brightness_slider"}) {
+        scene += Declare(name, "Slider");
+    }
+    ASSERT_TRUE(WriteFile("gui/OptionsMenu.scene", scene));
+    auto* menu = Push<OptionsMenu>("OptionsMenu");
+    ASSERT_NE(menu, nullptr);
+    Sound* sample = Resources::FindSound("audio/ding.ogg");
+    ASSERT_NE(sample, nullptr);
+    for (int release = 0; release < 3; ++release) {
+        menu->Message(kSliderReleased, menu->soundVolumeSlider.Get());
+        EXPECT_EQ(sample->Implementation()->PlayingCount(), 1) << "release " << release;
+    }
+}
+
 class ProfilesMenuTest : public MenuScreens {
 protected:
     void SetUp() override {
@@ -214,7 +267,7 @@ protected:
                      Lines({"profiles.profileBoxes = " + box, "profiles.selectors = " + lit});
         }
         ASSERT_TRUE(WriteFile("gui/ProfilesMenu.scene", scene));
-        ASSERT_TRUE(WriteFile("text/prompt.config", "delete_player = Delete %s?;\n"));
+        ASSERT_TRUE(WriteFile("text/prompt.config", promptTexts));
         ASSERT_TRUE(LoadStringTables());
         std::string prompt = Declare("prompt", "Prompt") + Declare("prompt_text", "TextBox");
         for (const char* name : {"ok_button", "ok_solo_button", "cancel_button"}) {
@@ -239,6 +292,8 @@ protected:
         }
         return names;
     }
+    // The prompt strings (read once: the string files are cached).
+    std::string promptTexts = "delete_player = Delete %s?;\n";
     // Deletes the selected profile through the question, answered `yes`.
     void AnswerDelete(ProfilesMenu* menu, bool yes) {
         Click(menu, "delete_button");
@@ -289,6 +344,31 @@ TEST_F(ProfilesMenuTest, DeletingTheCurrentProfileSelectsAnotherAndTheLastOneClo
     AnswerDelete(menu, true);
     AnswerDelete(menu, true);
     EXPECT_TRUE(GetUI().Stack().empty()) << "without a registered profile the menu closes";
+}
+
+// The demo's own prompt strings.
+class DemoPromptsMenuTest : public ProfilesMenuTest {
+protected:
+    void SetUp() override {
+        promptTexts =
+            testing_support::ReadFile(std::string(TEST_SOURCE_DIR) + "/../content/text/prompt.config");
+        ASSERT_FALSE(promptTexts.empty());
+        ProfilesMenuTest::SetUp();
+    }
+};
+
+TEST_F(DemoPromptsMenuTest, TheDeleteQuestionNamesThePlayer) {
+    CreatePlayer("Mira");
+    CreatePlayer("Tam");
+    SelectPlayer(1);
+    auto* menu = Push<ProfilesMenu>("ProfilesMenu");
+    ASSERT_NE(menu, nullptr);
+    Click(menu, "delete_button");
+    auto* prompt = ObjectCast<Prompt>(GetUI().TopScreen());
+    ASSERT_NE(prompt, nullptr);
+    const std::string question = prompt->promptText.Get()->Text.FirstString().CStr();
+    EXPECT_NE(question.find("Tam"), std::string::npos) << question;
+    EXPECT_EQ(question.find('%'), std::string::npos) << question;
 }
 
 } // namespace

@@ -323,6 +323,15 @@ TEST_F(StoryScreenTest, MissingTokensStopTheStartButSkipStillCloses) {
     EXPECT_TRUE(Top()->CurrentPage().Empty());
 }
 
+TEST_F(StoryScreenTest, AStorySceneWhoseFirstScreenIsNoStoryScreenShowsNothing) {
+    ASSERT_TRUE(WriteFile("gui/StoryScreen.scene", "Widget = plain;\nplain.Type = Screen;\n"));
+    LogCapture log;
+    EXPECT_FALSE(ShowStory("harbour"));
+    EXPECT_TRUE(log.Contains("is no story screen"));
+    EXPECT_EQ(GetUI().Stack().size(), 1u);
+    EXPECT_EQ(std::string(GetUI().TopScreen()->GetName()), "base");
+}
+
 TEST(StoryText, TheTagIsReplacedLeftToRightWithinTheLengthLimit) {
     String out;
     EXPECT_TRUE(ReplacePlayerTag("[P][P]x[P", "[P]", "Ann", out));

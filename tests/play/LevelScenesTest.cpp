@@ -14,6 +14,8 @@
 #include "support/DeferredQueue.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 using namespace ui_test;
 
@@ -44,7 +46,11 @@ public:
     }
     bool SaveLevel() override {
         Journal().push_back(level + ":save");
-        return level.find("unsaveable") == std::string::npos;
+        if (level.find("unsaveable") != std::string::npos) {
+            errno = ENOSPC; // as a write to a full disk leaves it
+            return false;
+        }
+        return true;
     }
     bool OnPush() override {
         Journal().push_back(level + ":push");
@@ -82,6 +88,7 @@ public:
         Journal().push_back("game:save");
         return playerStateSaves;
     }
+    void DeleteLevelSaves() override { Journal().push_back("game:delete-level-saves"); }
     int32_t currentLevel = -1;
     bool playerStateSaves = true;
     bool secondWorld = false;
@@ -308,19 +315,25 @@ TEST_F(LevelScenesTest, UnloadingTakesLevelScreensOffTheStackBeforeTheirScenesGo
     EXPECT_TRUE(Contains(TakeJournal(), "plaza:destroyed"));
 }
 
-TEST_F(LevelScenesTest, SaveLevelsSavesThePlayerThenEachLevelUntilOneFails) {
+TEST_F(LevelScenesTest, SaveLevelsSavesThePlayerThenReplacesTheLevelSavesUntilOneFails) {
     for (const char* name : {"a_unsaveable", "b", "c"}) {
         ASSERT_TRUE(levels.LoadLevel(name));
     }
     levels.FindLevel("a"); // sorts
     TakeJournal();
-    EXPECT_FALSE(levels.SaveLevels());
-    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"game:save", "a_unsaveable:save"}));
+    {
+        testing_support::LogCapture log;
+        EXPECT_FALSE(levels.SaveLevels());
+        EXPECT_TRUE(log.Contains(std::strerror(ENOSPC))) << "the reason is told";
+    }
+    EXPECT_EQ(TakeJournal(),
+              (std::vector<std::string>{"game:save", "game:delete-level-saves", "a_unsaveable:save"}));
     levels.UnloadLevels();
     ASSERT_TRUE(levels.LoadLevel("b"));
     TakeJournal();
     EXPECT_TRUE(levels.SaveLevels());
-    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"game:save", "b:save"}));
+    // The saves of levels not loaded now are gone: old progress cannot come back.
+    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"game:save", "game:delete-level-saves", "b:save"}));
     // A player state that cannot be written saves no level.
     game.playerStateSaves = false;
     EXPECT_FALSE(levels.SaveLevels());

@@ -15,11 +15,15 @@
 #include "render/ScreenCamera.h"
 #include "render/Sprite.h"
 #include "script/ScriptHooks.h"
+#include "script/ScriptState.h"
 #include "support/AllocationCounter.h"
+#include "support/GlTestContext.h"
 #include "ui/Cursor.h"
 #include "ui/InputManagerCallback.h"
 #include "ui/UI.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -222,4 +226,52 @@ TEST_F(QuestScreenTest, HoveringSomethingToUseShowsTheHandWithoutAllocatingEachF
     q.Update();
     EXPECT_EQ(q.HoverCursor(), kCursorDefault) << "a treasure shows the arrow";
     EXPECT_EQ(Object("shell_a")->Glow(), nullptr) << "and never glows: that would give it away";
+}
+
+TEST_F(QuestScreenTest, ABlackMapTransitionFadesToBlackAtTheEndAndTheMapComesOutOfIt) {
+    QuestScreen& q = Load();
+    q.LevelScene()->FindElement("options")->FindProperty("BlackMapTransition")->SetFirstBool(true);
+    ASSERT_TRUE(testing_support::WriteFile("gui/MapScreen.scene", "Widget = map;\nmap.Type = MapScreen;\n"));
+    const ScreenTransition& transition = GetUI().services.Transition();
+    q.Message(kGameLevelEnd, nullptr);
+    EXPECT_EQ(transition.Type(), 8) << "to black";
+    q.Message(kGameOpenMap, nullptr);
+    ASSERT_NE(GetUI().FindScreen("MapScreen", true), nullptr);
+    EXPECT_EQ(transition.Type(), 9) << "from black, onto the map";
+}
+
+TEST_F(QuestScreenTest, AfterAMisclickLockOutTheLevelFadesBackInOverOneSecond) {
+    GL_TEST_CONTEXT_OR_SKIP(gl, 64, 48);
+    QuestScreen& q = Load();
+    q.Message(kGameLockOutTransition, nullptr);
+    ScreenServices& services = GetUI().services;
+    services.DrawTransition(0.75f);
+    EXPECT_TRUE(services.Transition().IsRunning()) << "still fading after 0.75 s";
+    services.DrawTransition(0.3f);
+    EXPECT_FALSE(services.Transition().IsRunning());
+}
+
+TEST_F(QuestScreenTest, ShakeCameraTakesTheScriptsSecondsAndMagnitudeWithinBounds) {
+    QuestScreen& q = Load();
+    const Vec2 half{512.0f, 384.0f};
+    // The largest offset over a few short steps, and whether it still runs `after` seconds later.
+    const auto shakeOf = [&](const char* call, float after, float& largest) {
+        EXPECT_TRUE(RunScriptText(call, q.script.state)) << call;
+        GameScreenShake shake = q.Shake();
+        largest = 0.0f;
+        for (int step = 0; step < 20; ++step) {
+            shake.Step(0.001f, 0.0f, half);
+            largest = std::max({largest, std::fabs(shake.Offset().x), std::fabs(shake.Offset().y)});
+        }
+        shake.Step(after, 0.0f, half);
+        return shake.Running();
+    };
+    float largest = 0.0f;
+    EXPECT_TRUE(shakeOf("ShakeCamera(2, 50)", 1.5f, largest)) << "two seconds, not the settings' 0.3";
+    EXPECT_GT(largest, 8.0f);
+    EXPECT_LE(largest, 50.0f);
+    EXPECT_FALSE(shakeOf("ShakeCamera()", 0.5f, largest)) << "without arguments, the settings' shake";
+    EXPECT_LE(largest, 4.0f);
+    EXPECT_FALSE(shakeOf("ShakeCamera(1e30, 1e30)", 10.0f, largest)) << "a damaged script is kept in bounds";
+    EXPECT_LE(largest, 100.0f);
 }
