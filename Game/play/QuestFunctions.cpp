@@ -150,7 +150,13 @@ template <bool Show> void ShowOrHide(ScriptArgs& args) {
         return;
     }
     const bool fade = args.Count() < 2 || args.Bool(2);
+    const bool changes = IsShownAndNotFading(q, widget) != Show;
     q->FadeWidget(Show, widget, !fade);
+    // The fade blocks input while it runs, so the player cannot click what
+    // is still half there.
+    if (fade && changes) {
+        q->BlockInputFor(args.Text(1), GameScreen::TweenSeconds());
+    }
 }
 
 void CreateTreasures(ScriptArgs& args) {
@@ -175,7 +181,7 @@ void EnableInputBlocking(ScriptArgs& args) {
     if (!q || args.Count() != 2 || !args.Text(1)) {
         return;
     }
-    auto& list = q->nonBlockingFades;
+    auto& list = q->nonBlocking;
     const String name(args.Text(1));
     list.erase(std::remove(list.begin(), list.end(), name), list.end());
     if (!args.Bool(2)) {
@@ -407,12 +413,16 @@ void Animate(ScriptArgs& args) {
         LogFormat("Level %s: Animate: no animation %s", q->LevelName().CStr(), args.Text(1));
         return;
     }
-    const bool loop = args.Count() >= 2 && args.Bool(2);
-    const bool setBlock = args.Count() < 3 || args.Bool(3);
+    // Animate(name[, loop[, block]]): a loop never blocks input and leaves a
+    // running block alone, or an idle loop would free the player in the
+    // middle of a one-shot; a one-shot blocks while it plays unless asked not
+    // to (block false) or its name is exempted (EnableInputBlocking).
+    const bool loop = args.Bool(2);
+    const bool block = !loop && (args.Count() < 3 || args.Bool(3));
     float duration = 0.0f;
     PlayAnim(q->LevelScene(), anim, path.CStr(), loop, &duration);
-    if (setBlock) {
-        q->blockedUntil = loop ? 0.0 : totalTime + double(duration);
+    if (block) {
+        q->BlockInputFor(args.Text(1), duration);
     }
 }
 

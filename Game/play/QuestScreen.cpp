@@ -246,6 +246,14 @@ bool QuestScreen::HasBlockingMessage() const {
     return false;
 }
 
+void QuestScreen::BlockInputFor(const char* name, float seconds) {
+    const bool exempted =
+        name && std::find(nonBlocking.begin(), nonBlocking.end(), String(name)) != nonBlocking.end();
+    if (!exempted && seconds > 0.0f) {
+        blockedUntil = std::max(blockedUntil, totalTime + double(seconds));
+    }
+}
+
 bool QuestScreen::InputBlocked() {
     return DeferredCallCount() > 0 || HasBlockingMessage() || misclicks.LockedOut() ||
            totalTime < blockedUntil;

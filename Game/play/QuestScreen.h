@@ -155,10 +155,14 @@ public:
     bool misclickPenalty = false;
     bool clickHandled = false;
     bool failHook = true;
-    /// An animation started with blocking runs until this total time.
+    /// A script's fade or one-shot animation blocks input until this total time.
     double blockedUntil = 0.0;
-    /// Widgets whose fades do not block input (EnableInputBlocking false).
-    std::vector<String> nonBlockingFades;
+    /// Names of widgets and animations whose fades and animations do not
+    /// block input (EnableInputBlocking false).
+    std::vector<String> nonBlocking;
+    /// Blocks input for `seconds` more (a longer block already running is
+    /// kept), unless `name` is in `nonBlocking`.
+    void BlockInputFor(const char* name, float seconds);
     Doodad* lastClicked = nullptr;
 
     // ---- gadgets (QuestGadgets.cpp) ----
