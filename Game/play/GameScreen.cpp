@@ -644,7 +644,16 @@ void GameScreen::FadeWidget(bool show, Widget* widget, bool instant) {
         return;
     }
     if (instant) {
-        widget->Visible.SetFirstBool(show);
+        if (!show) {
+            widget->Visible.SetFirstBool(false);
+            return;
+        }
+        // A widget hidden with its alpha at 0 (a gadget's other picture)
+        // must come back opaque, not shown but invisible.
+        FadeIn(this, widget, 0.0f);
+        if (widget->Color.GetCount() > 3) {
+            widget->Color.SetFloat(3, 1.0f);
+        }
         return;
     }
     if (show) {

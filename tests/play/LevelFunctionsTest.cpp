@@ -1,5 +1,5 @@
 // The level function table on a small level loaded from files: what blocks
-// input: one-shot animations and fades, and the names exempted from it.
+// input (animations and fades), and objects a gadget hid shown again.
 #include "../data/GameDataFixture.h"
 
 #include "anim/AnimResources.h"
@@ -111,4 +111,16 @@ TEST_F(LevelFunctions, ScriptFadesBlockInputWhileTheyRunUnlessTheirNameIsExempte
     Wait(5.0);
     Run("EnableInputBlocking('shell', true) ShowObject('shell')");
     EXPECT_TRUE(q.InputBlocked()) << "blocking again";
+}
+
+TEST_F(LevelFunctions, AnObjectAGadgetHidShownAtOnceIsOpaqueAgain) {
+    Load();
+    for (const char* name : {"chest_open", "lever_on", "crank_on"}) {
+        Widget* object = Object(name);
+        ASSERT_NE(object, nullptr) << name;
+        ASSERT_FALSE(object->Visible.FirstBool()) << name << " starts hidden";
+        Run((std::string("ShowObject('") + name + "', false)").c_str());
+        EXPECT_TRUE(object->Visible.FirstBool()) << name;
+        EXPECT_FLOAT_EQ(object->Color.GetFloat(3), 1.0f) << name;
+    }
 }
