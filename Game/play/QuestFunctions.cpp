@@ -1,8 +1,10 @@
 // The level function table: what a level script may call (besides the
 // global functions every script has, PlayMovie and ShowStory among them). Every function
-// reads its arguments into plain values first; a wrong argument count, a
-// name that names nothing or a property of the wrong kind makes it do
-// nothing (with one log line where an author would want to know).
+// reads its arguments into plain values first. A wrong argument count logs
+// one line naming the function and does nothing (a getter returns nothing;
+// see CountedFunctions.h); a name that names nothing or a property of the
+// wrong kind makes it do nothing (with one log line where an author would
+// want to know).
 #include "play/QuestScreen.h"
 
 #include "anim/Anim.h"
@@ -24,6 +26,7 @@
 #include "play/LevelScenes.h"
 #include "puzzles/PuzzleFunctions.h"
 #include "script/GlobalScriptFunctions.h"
+#include "play/CountedFunctions.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptHooks.h"
 #include "ui/Button.h"
@@ -473,6 +476,10 @@ void ShakeCameraFunction(ScriptArgs& args) {
     if (!q) {
         return;
     }
+    if (args.Count() == 1) {
+        LogLine("ShakeCamera: wrong argument count 1 (takes 0 or 2)");
+        return;
+    }
     double seconds = 0.0;
     double magnitude = 0.0;
     if (args.Number(1, seconds) && args.Number(2, magnitude)) {
@@ -638,80 +645,80 @@ void RemoteCall(ScriptArgs& args) {
 } // namespace
 
 void RegisterQuestFunctions(ScriptState& state) {
-    RegisterArgsFunction<TestQuestFunction>("TestQuestFunction", state);
-    RegisterArgsFunction<SetGameMode>("SetGameMode", state);
-    RegisterArgsFunction<SetRootLevel>("SetRootLevel", state);
-    RegisterArgsFunction<Find>("Find", state);
-    RegisterArgsFunction<SetProperty<kVarBool>>("SetBool", state);
-    RegisterArgsFunction<SetProperty<kVarInt>>("SetInt", state);
-    RegisterArgsFunction<SetProperty<kVarFloat>>("SetFloat", state);
-    RegisterArgsFunction<SetProperty<kVarString>>("SetString", state);
-    RegisterArgsFunction<IsVisible>("IsVisible", state);
-    RegisterArgsFunction<ShowOrHide<true>>("ShowObject", state);
-    RegisterArgsFunction<ShowOrHide<false>>("HideObject", state);
-    RegisterArgsFunction<CreateTreasures>("CreateTreasures", state);
-    RegisterArgsFunction<AreAllTreasuresFound>("AreAllTreasuresFound", state);
-    RegisterArgsFunction<ExpendActiveItem>("ExpendActiveItem", state);
-    RegisterArgsFunction<RequireItem>("RequireItem", state);
-    RegisterArgsFunction<CreateParameter<LevelScript::kBool>>("CreateBoolParameter", state);
-    RegisterArgsFunction<CreateParameter<LevelScript::kInt>>("CreateIntParameter", state);
-    RegisterArgsFunction<CreateParameter<LevelScript::kFloat>>("CreateFloatParameter", state);
-    RegisterArgsFunction<CreateParameter<LevelScript::kString>>("CreateStringParameter", state);
-    RegisterArgsFunction<GiveItemFunction>("GiveItem", state);
-    RegisterArgsFunction<GiveInventoryItem>("GiveInventoryItem", state);
-    RegisterArgsFunction<ClearInventoryItem>("ClearInventoryItem", state);
-    RegisterArgsFunction<ReplaceInventoryItem>("ReplaceInventoryItem", state);
-    RegisterArgsFunction<HasInventoryItem>("HasInventoryItem", state);
-    RegisterArgsFunction<SetActiveItem>("SetActiveItem", state);
-    RegisterArgsFunction<GetActiveItem>("GetActiveItem", state);
-    RegisterArgsFunction<HasActiveItem>("HasActiveItem", state);
-    RegisterArgsFunction<ClearActiveItem>("ClearActiveItem", state);
-    RegisterArgsFunction<MoveActiveItemToInventory>("MoveActiveItemToInventory", state);
+    RegisterCounted<"TestQuestFunction", 0, 0, TestQuestFunction>(state);
+    RegisterCounted<"SetGameMode", 1, 1, SetGameMode>(state);
+    RegisterCounted<"SetRootLevel", 1, 1, SetRootLevel>(state);
+    RegisterCounted<"Find", 1, 1, Find>(state);
+    RegisterCounted<"SetBool", 3, 3, SetProperty<kVarBool>>(state);
+    RegisterCounted<"SetInt", 3, 3, SetProperty<kVarInt>>(state);
+    RegisterCounted<"SetFloat", 3, 3, SetProperty<kVarFloat>>(state);
+    RegisterCounted<"SetString", 3, 3, SetProperty<kVarString>>(state);
+    RegisterCounted<"IsVisible", 1, 1, IsVisible>(state);
+    RegisterCounted<"ShowObject", 1, 2, ShowOrHide<true>>(state);
+    RegisterCounted<"HideObject", 1, 2, ShowOrHide<false>>(state);
+    RegisterCounted<"CreateTreasures", 0, 0, CreateTreasures>(state);
+    RegisterCounted<"AreAllTreasuresFound", 0, 0, AreAllTreasuresFound>(state);
+    RegisterCounted<"ExpendActiveItem", 0, 0, ExpendActiveItem>(state);
+    RegisterCounted<"RequireItem", 1, 1, RequireItem>(state);
+    RegisterCounted<"CreateBoolParameter", 1, 1, CreateParameter<LevelScript::kBool>>(state);
+    RegisterCounted<"CreateIntParameter", 1, 1, CreateParameter<LevelScript::kInt>>(state);
+    RegisterCounted<"CreateFloatParameter", 1, 1, CreateParameter<LevelScript::kFloat>>(state);
+    RegisterCounted<"CreateStringParameter", 1, 1, CreateParameter<LevelScript::kString>>(state);
+    RegisterCounted<"GiveItem", 1, 1, GiveItemFunction>(state);
+    RegisterCounted<"GiveInventoryItem", 1, 1, GiveInventoryItem>(state);
+    RegisterCounted<"ClearInventoryItem", 1, 1, ClearInventoryItem>(state);
+    RegisterCounted<"ReplaceInventoryItem", 2, 2, ReplaceInventoryItem>(state);
+    RegisterCounted<"HasInventoryItem", 1, 1, HasInventoryItem>(state);
+    RegisterCounted<"SetActiveItem", 1, 1, SetActiveItem>(state);
+    RegisterCounted<"GetActiveItem", 0, 0, GetActiveItem>(state);
+    RegisterCounted<"HasActiveItem", 0, 0, HasActiveItem>(state);
+    RegisterCounted<"ClearActiveItem", 0, 0, ClearActiveItem>(state);
+    RegisterCounted<"MoveActiveItemToInventory", 0, 0, MoveActiveItemToInventory>(state);
     for (const char* name : {"GetInventoryItem", "SetInventoryItem", "AddInventoryItem", "ExchangeActiveItem"}) {
         RegisterArgsFunction<NoEffect>(name, state);
     }
-    RegisterArgsFunction<PlaySoundFunction>("PlaySound", state);
-    RegisterArgsFunction<PlayItemSound>("PlayItemSound", state);
-    RegisterArgsFunction<VarySound>("VarySound", state);
-    RegisterArgsFunction<LoopSound>("LoopSound", state);
-    RegisterArgsFunction<StopSound>("StopSound", state);
-    RegisterArgsFunction<SetSoundVolume>("SetSoundVolume", state);
-    RegisterArgsFunction<PlayMusic>("PlayMusic", state);
-    RegisterArgsFunction<StopMusic>("StopMusic", state);
-    RegisterArgsFunction<ShowMessage>("ShowMessage", state);
-    RegisterArgsFunction<ShowGenericFailMessage>("ShowGenericFailMessage", state);
-    RegisterArgsFunction<SetGoalMessage>("SetGoalMessage", state);
-    RegisterArgsFunction<ShowFlashlight>("ShowFlashlight", state);
-    RegisterArgsFunction<HideFlashlight>("HideFlashlight", state);
-    RegisterArgsFunction<IsFlashlightVisible>("IsFlashlightVisible", state);
-    RegisterArgsFunction<LockFlashlightPosition>("LockFlashlightPosition", state);
-    RegisterArgsFunction<GetRainbowColor>("GetRainbowColor", state);
-    RegisterArgsFunction<Animate>("Animate", state);
-    RegisterArgsFunction<StopAnimation>("StopAnimation", state);
-    RegisterArgsFunction<ImposePenalty>("ImposePenalty", state);
-    RegisterArgsFunction<EnablePenaltyDecay>("EnablePenaltyDecay", state);
-    RegisterArgsFunction<EnableMisclickPenalty>("EnableMisclickPenalty", state);
-    RegisterArgsFunction<EnableInputBlocking>("EnableInputBlocking", state);
+    RegisterCounted<"PlaySound", 1, 3, PlaySoundFunction>(state);
+    RegisterCounted<"PlayItemSound", 1, 1, PlayItemSound>(state);
+    RegisterCounted<"VarySound", 1, 3, VarySound>(state);
+    RegisterCounted<"LoopSound", 1, 1, LoopSound>(state);
+    RegisterCounted<"StopSound", 1, 1, StopSound>(state);
+    RegisterCounted<"SetSoundVolume", 2, 2, SetSoundVolume>(state);
+    RegisterCounted<"PlayMusic", 1, 1, PlayMusic>(state);
+    RegisterCounted<"StopMusic", 0, 1, StopMusic>(state);
+    RegisterCounted<"ShowMessage", 1, 2, ShowMessage>(state);
+    RegisterCounted<"ShowGenericFailMessage", 0, 1, ShowGenericFailMessage>(state);
+    RegisterCounted<"SetGoalMessage", 1, 1, SetGoalMessage>(state);
+    RegisterCounted<"ShowFlashlight", 0, 0, ShowFlashlight>(state);
+    RegisterCounted<"HideFlashlight", 0, 0, HideFlashlight>(state);
+    RegisterCounted<"IsFlashlightVisible", 0, 0, IsFlashlightVisible>(state);
+    RegisterCounted<"LockFlashlightPosition", 0, 0, LockFlashlightPosition>(state);
+    RegisterCounted<"GetRainbowColor", 1, 1, GetRainbowColor>(state);
+    RegisterCounted<"Animate", 1, 3, Animate>(state);
+    RegisterCounted<"StopAnimation", 1, 1, StopAnimation>(state);
+    RegisterCounted<"ImposePenalty", 1, 1, ImposePenalty>(state);
+    RegisterCounted<"EnablePenaltyDecay", 1, 1, EnablePenaltyDecay>(state);
+    RegisterCounted<"EnableMisclickPenalty", 1, 1, EnableMisclickPenalty>(state);
+    RegisterCounted<"EnableInputBlocking", 2, 2, EnableInputBlocking>(state);
     RegisterArgsFunction<NoEffect>("BossIdle", state);
     RegisterArgsFunction<NoEffect>("BossPose", state);
-    RegisterArgsFunction<IsBossActive>("IsBossActive", state);
-    RegisterArgsFunction<ShakeCameraFunction>("ShakeCamera", state);
-    RegisterArgsFunction<EnableCameraShake>("EnableCameraShake", state);
-    RegisterArgsFunction<CombineBurst>("CombineBurst", state);
-    RegisterArgsFunction<AdvanceLevel>("AdvanceLevel", state);
-    RegisterArgsFunction<CompleteLevel>("CompleteLevel", state);
-    RegisterArgsFunction<ShowRootLevel>("ShowRootLevel", state);
-    RegisterArgsFunction<CompleteGame>("CompleteGame", state);
-    RegisterArgsFunction<ShowLevel>("ShowLevel", state);
+    RegisterCounted<"IsBossActive", 0, 1, IsBossActive>(state);
+    RegisterCounted<"ShakeCamera", 0, 2, ShakeCameraFunction>(state);
+    RegisterCounted<"EnableCameraShake", 1, 1, EnableCameraShake>(state);
+    RegisterCounted<"CombineBurst", 1, 1, CombineBurst>(state);
+    RegisterCounted<"AdvanceLevel", 0, 0, AdvanceLevel>(state);
+    RegisterCounted<"CompleteLevel", 0, 1, CompleteLevel>(state);
+    RegisterCounted<"ShowRootLevel", 0, 0, ShowRootLevel>(state);
+    RegisterCounted<"CompleteGame", 0, 0, CompleteGame>(state);
+    RegisterCounted<"ShowLevel", 1, 1, ShowLevel>(state);
     RegisterPuzzleFunctions(state);
-    RegisterArgsFunction<HudInOut<true>>("ShowHud", state);
-    RegisterArgsFunction<HudInOut<false>>("HideHud", state);
-    RegisterArgsFunction<EnableHud>("EnableHud", state);
-    RegisterArgsFunction<MoveToSecondWorld>("MoveToEmberlow", state);
-    RegisterArgsFunction<GiveJournalFunction>("GiveJournal", state);
-    RegisterArgsFunction<UpdateJournal>("UpdateJournal", state);
-    RegisterArgsFunction<DisableDisc>("DisableDisc", state);
-    RegisterArgsFunction<ResetOrbCount>("ResetOrbCount", state);
-    RegisterArgsFunction<RemoteCall>("RemoteCall", state);
+    RegisterCounted<"ShowHud", 0, 0, HudInOut<true>>(state);
+    RegisterCounted<"HideHud", 0, 0, HudInOut<false>>(state);
+    RegisterCounted<"EnableHud", 1, 1, EnableHud>(state);
+    RegisterCounted<"MoveToEmberlow", 0, 0, MoveToSecondWorld>(state);
+    RegisterCounted<"GiveJournal", 0, 0, GiveJournalFunction>(state);
+    RegisterCounted<"UpdateJournal", 1, 1, UpdateJournal>(state);
+    RegisterCounted<"DisableDisc", 0, 0, DisableDisc>(state);
+    RegisterCounted<"ResetOrbCount", 0, 0, ResetOrbCount>(state);
+    RegisterCounted<"RemoteCall", 2, 2, RemoteCall>(state);
     RegisterGadgetFunctions(state);
 }

@@ -1,11 +1,12 @@
 // The level script's gadget functions: creating gadgets over the scene's
 // doodads and changing their flags and states. Like every level function, a
-// wrong argument count does nothing; a name that names no gadget of the
+// wrong argument count logs one line and does nothing; a name that names no gadget of the
 // right kind does nothing and logs one line naming the function.
 #include "play/QuestScreen.h"
 
 #include "core/Log.h"
 #include "play/ItemDatabase.h"
+#include "play/CountedFunctions.h"
 #include "script/ScriptArgs.h"
 
 #include <initializer_list>
@@ -218,32 +219,32 @@ void SetLevelLinkHint(ScriptArgs& args) {
 } // namespace
 
 void RegisterGadgetFunctions(ScriptState& state) {
-    RegisterArgsFunction<EnableObject<true>>("EnableObject", state);
-    RegisterArgsFunction<EnableObject<false>>("DisableObject", state);
-    RegisterArgsFunction<IsObjectEnabled>("IsObjectEnabled", state);
-    RegisterArgsFunction<SetFlag<&Gadget::ignore, kIgnoreObject>>("IgnoreObject", state);
-    RegisterArgsFunction<SetObjectSound>("SetObjectSound", state);
-    RegisterArgsFunction<SetFlag<&Gadget::deferredFade, kSetDeferredObjectFade>>("SetDeferredObjectFade", state);
-    RegisterArgsFunction<SetFlag<&Gadget::block, kSetObjectBlocking>>("SetObjectBlocking", state);
-    RegisterArgsFunction<SetFlag<&Gadget::gleam, kSetObjectGleam>>("SetObjectGleam", state);
-    RegisterArgsFunction<SetObjectGleamTime>("SetObjectGleamTime", state);
-    RegisterArgsFunction<CreateSimple>("CreateSimple", state);
-    RegisterArgsFunction<CreateLock>("CreateLock", state);
-    RegisterArgsFunction<SetLockState>("SetLockState", state);
-    RegisterArgsFunction<GetLockState>("GetLockState", state);
-    RegisterArgsFunction<SetLockExpendKey>("SetLockExpendKey", state);
-    RegisterArgsFunction<CreateTwoState<false>>("CreateSwitch", state);
-    RegisterArgsFunction<SetTwoState<Gadget::kSwitchType>>("SetSwitchState", state);
-    RegisterArgsFunction<GetTwoState<Gadget::kSwitchType>>("GetSwitchState", state);
-    RegisterArgsFunction<CreateTwoState<true>>("CreateToggle", state);
-    RegisterArgsFunction<SetTwoState<Gadget::kToggleType>>("SetToggleState", state);
-    RegisterArgsFunction<GetTwoState<Gadget::kToggleType>>("GetToggleState", state);
-    RegisterArgsFunction<BindItem>("BindItem", state);
-    RegisterArgsFunction<StackItem>("StackItem", state);
-    RegisterArgsFunction<SetItemFlag<&Item::hideOnAcquire, kSetItemHideOnAcquire>>("SetItemHideOnAcquire", state);
-    RegisterArgsFunction<SetItemFlag<&Item::carryOnAcquire, kSetItemCarryOnAcquire>>("SetItemCarryOnAcquire", state);
-    RegisterArgsFunction<SetItemFlag<&Item::tweenOnAcquire, kSetItemTweenOnAcquire>>("SetItemTweenOnAcquire", state);
-    RegisterArgsFunction<SetItemRequiresTool>("SetItemRequiresTool", state);
-    RegisterArgsFunction<CreateLevelLink>("CreateLevelLink", state);
-    RegisterArgsFunction<SetLevelLinkHint>("SetLevelLinkHint", state);
+    RegisterCounted<"EnableObject", 1, 1, EnableObject<true>>(state);
+    RegisterCounted<"DisableObject", 1, 1, EnableObject<false>>(state);
+    RegisterCounted<"IsObjectEnabled", 1, 1, IsObjectEnabled>(state);
+    RegisterCounted<"IgnoreObject", 2, 2, SetFlag<&Gadget::ignore, kIgnoreObject>>(state);
+    RegisterCounted<"SetObjectSound", 2, 2, SetObjectSound>(state);
+    RegisterCounted<"SetDeferredObjectFade", 2, 2, SetFlag<&Gadget::deferredFade, kSetDeferredObjectFade>>(state);
+    RegisterCounted<"SetObjectBlocking", 2, 2, SetFlag<&Gadget::block, kSetObjectBlocking>>(state);
+    RegisterCounted<"SetObjectGleam", 2, 2, SetFlag<&Gadget::gleam, kSetObjectGleam>>(state);
+    RegisterCounted<"SetObjectGleamTime", 2, 2, SetObjectGleamTime>(state);
+    RegisterCounted<"CreateSimple", 1, 1, CreateSimple>(state);
+    RegisterCounted<"CreateLock", 4, 4, CreateLock>(state);
+    RegisterCounted<"SetLockState", 2, 2, SetLockState>(state);
+    RegisterCounted<"GetLockState", 1, 1, GetLockState>(state);
+    RegisterCounted<"SetLockExpendKey", 2, 2, SetLockExpendKey>(state);
+    RegisterCounted<"CreateSwitch", 3, 3, CreateTwoState<false>>(state);
+    RegisterCounted<"SetSwitchState", 2, 2, SetTwoState<Gadget::kSwitchType>>(state);
+    RegisterCounted<"GetSwitchState", 1, 1, GetTwoState<Gadget::kSwitchType>>(state);
+    RegisterCounted<"CreateToggle", 3, 3, CreateTwoState<true>>(state);
+    RegisterCounted<"SetToggleState", 2, 2, SetTwoState<Gadget::kToggleType>>(state);
+    RegisterCounted<"GetToggleState", 1, 1, GetTwoState<Gadget::kToggleType>>(state);
+    RegisterCounted<"BindItem", 1, 1, BindItem>(state);
+    RegisterCounted<"StackItem", 2, 2, StackItem>(state);
+    RegisterCounted<"SetItemHideOnAcquire", 2, 2, SetItemFlag<&Item::hideOnAcquire, kSetItemHideOnAcquire>>(state);
+    RegisterCounted<"SetItemCarryOnAcquire", 2, 2, SetItemFlag<&Item::carryOnAcquire, kSetItemCarryOnAcquire>>(state);
+    RegisterCounted<"SetItemTweenOnAcquire", 2, 2, SetItemFlag<&Item::tweenOnAcquire, kSetItemTweenOnAcquire>>(state);
+    RegisterCounted<"SetItemRequiresTool", 2, 2, SetItemRequiresTool>(state);
+    RegisterCounted<"CreateLevelLink", 3, 4, CreateLevelLink>(state);
+    RegisterCounted<"SetLevelLinkHint", 2, 2, SetLevelLinkHint>(state);
 }

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/Scene.h"
 #include "puzzles/Puzzle.h"
+#include "play/CountedFunctions.h"
 #include "script/ScriptArgs.h"
 #include "ui/ConsoleCommands.h"
 #include "ui/UI.h"
@@ -57,5 +58,5 @@ bool PlayPuzzle(const char* name, const char* layout) {
 }
 
 void RegisterPuzzleFunctions(ScriptState& state) {
-    RegisterArgsFunction<PlayPuzzleFunction>("PlayPuzzle", state);
+    RegisterCounted<"PlayPuzzle", 2, 2, PlayPuzzleFunction>(state);
 }
