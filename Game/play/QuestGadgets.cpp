@@ -258,6 +258,10 @@ bool QuestScreen::LockClick(Doodad& doodad) {
     return true;
 }
 
+// A switch or toggle takes clicks on a doodad of its own name and on either
+// of its two pictures: its name need not be a doodad at all (the boathouse's
+// winch is only its pictures), and whichever picture shows is what the
+// player clicks.
 bool QuestScreen::SwitchClick(Doodad& doodad) {
     Switch* found = nullptr;
     for (Switch* candidate : gadgets.switches) {

@@ -35,7 +35,8 @@ const struct {
 } kDoodads[] = {{"chest_closed", 0},  {"chest_open", 0},   {"lever_off", 100}, {"lever_on", 100},
                 {"key", 200},         {"door", 300},       {"crank", 400},     {"coins_a", -100},
                 {"coins_b", -200},    {"shell", -300},     {"statue", -400},   {"gate", 460},
-                {"vault_closed", -460}, {"vault_open", -460}};
+                {"vault_closed", -460}, {"vault_open", -460}, {"bell_off", 40}, {"bell_on", 40},
+                {"tap_off", 140},     {"tap_on", 140}};
 
 const char* const kScript = R"(
 events = ""
@@ -421,4 +422,22 @@ TEST_F(Gadgets, ALinkLeadsIntoItsCloseUpAndTheBackRegionOutWithBothLevelsAsTheyW
     ASSERT_TRUE(cellar->script.Run("ShowRootLevel()"));
     EXPECT_EQ(GetUI().TopScreen(), cove);
     EXPECT_TRUE(static_cast<Lock*>(cove->gadgets.Find("chest"))->state);
+}
+
+TEST_F(Gadgets, ASwitchOrToggleTakesClicksOnEitherOfItsPictures) {
+    QuestScreen& q = Load();
+    ASSERT_TRUE(Run("CreateSwitch('bell', 'bell_off', 'bell_on') EnableObject('bell') "
+                    "CreateToggle('tap', 'tap_off', 'tap_on') EnableObject('tap') "
+                    "function tap_OnToggle() Note('tap') end"));
+    Click("bell_off");
+    EXPECT_TRUE(static_cast<Switch*>(q.gadgets.Find("bell"))->state) << "the off picture";
+    // Only the on picture left under the cursor.
+    ASSERT_TRUE(Run("HideObject('bell_off', false) ShowObject('bell_on', false)"));
+    Click("bell_on");
+    EXPECT_FALSE(static_cast<Switch*>(q.gadgets.Find("bell"))->state) << "the on picture";
+
+    Click("tap_off");
+    ASSERT_TRUE(Run("HideObject('tap_off', false) ShowObject('tap_on', false)"));
+    Click("tap_on");
+    EXPECT_EQ(Events(), "tap;tap;") << "a toggle's script hears a click on either picture";
 }
