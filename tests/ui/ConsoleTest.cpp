@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,9 @@ TEST_F(ConsoleTest, CommandsCheckTheirArgumentCounts) {
     EXPECT_FALSE(ExecuteCommandLine("print"));
     EXPECT_FALSE(ExecuteCommandLine("setAll"));
     EXPECT_TRUE(ExecuteCommandLine("edit,village")) << "commas separate like blanks";
+    // The journal's layout tool belonged to the scene editor: no command promises it.
+    const std::vector<String> names = CommandNames();
+    EXPECT_EQ(std::find(names.begin(), names.end(), String("reallyAutoPositionBitmaps")), names.end());
 
     // A command of the game that the game has not provided fails and says why.
     EXPECT_FALSE(ExecuteCommandLine("give lantern"));
