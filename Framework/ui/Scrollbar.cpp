@@ -178,7 +178,8 @@ bool Scrollbar::Draw() {
     const Matrix4& world = WorldMatrix();
     RenderStackScope scope;
     less.Get(face(kLessArrow))->Draw();
-    RenderStack::SetModelMatrix(world * Matrix4::Translation(0.0f, Length() - SpriteHeight(more.Get(0)), 0.0f));
+    RenderStack::SetModelMatrix(world *
+                                Matrix4::Translation(0.0f, Length() - SpriteHeight(more.Get(0)), 0.0f));
     more.Get(face(kMoreArrow))->Draw();
     RenderStack::SetModelMatrix(world * Matrix4::Translation(0.0f, ThumbTop(), 0.0f));
     thumb.Get(0)->Draw();

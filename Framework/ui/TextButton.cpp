@@ -108,8 +108,8 @@ void TextButton::Layout() {
     }
     if (count > Window::kMaxTiles) {
         if (!reportedTooWide) {
-            LogFormat("TextButton %s: a width of %lld pixels needs %lld tiles of %d; only %d are laid", GetName(),
-                      (long long)needed, (long long)count, middle, Window::kMaxTiles);
+            LogFormat("TextButton %s: a width of %lld pixels needs %lld tiles of %d; only %d are laid",
+                      GetName(), (long long)needed, (long long)count, middle, Window::kMaxTiles);
             reportedTooWide = true;
         }
         count = Window::kMaxTiles;

@@ -311,7 +311,8 @@ void UI::OnKey(int key, int down, int repeat) {
 }
 
 void UI::OnChar(int code) {
-    const bool console = (consoleOpen && consoleOpen()) || (consoleTakesCharacter && consoleTakesCharacter(code));
+    const bool console =
+        (consoleOpen && consoleOpen()) || (consoleTakesCharacter && consoleTakesCharacter(code));
     if (ScreensTakeInput() && !console) {
         TopScreen()->Char(code);
     }

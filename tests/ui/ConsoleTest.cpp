@@ -193,7 +193,7 @@ TEST_F(ConsoleTest, APlayerSeesNoLogLinesUntilTheConsoleHasBeenOpened) {
     EXPECT_TRUE(console.status.Empty()) << "nothing on the status line";
     EXPECT_LE(console.StatusSecondsLeft(), 0.0f);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Level harbour_square: the list reads dove 2, boot 1",
-                                                  "a script's message"}))
+                                                 "a script's message"}))
         << "the history keeps every line";
 
     // An author opens the console once: from then on the lines show.

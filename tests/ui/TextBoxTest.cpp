@@ -187,7 +187,7 @@ TEST_F(TextBoxes, AnEditBoxShowsWhatWasTypedEvenWhenItNamesAStringTableText) {
         EXPECT_TRUE(box->Char(c));
     }
     box->Key(TextBox::kBackspaceKey, true, false); // "a.b", the identifier of a text
-    scene.Update();                                 // the resolve pass lays it out again
+    scene.Update();                                // the resolve pass lays it out again
     EXPECT_STREQ(box->Text.FirstString().CStr(), "a.b");
     EXPECT_STREQ(box->SourceText().CStr(), "a.b");
     ASSERT_EQ(box->Lines().lines.size(), 1u);

@@ -230,8 +230,8 @@ TEST_F(ValueControls, ScrollbarHoldsExtremeFileValuesInBounds) {
     bar->MouseButton(0, false);
 
     // Lengths no screen has: held to a finite bar.
-    for (float length : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1.0e30f,
-                         -5.0f}) {
+    for (float length :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1.0e30f, -5.0f}) {
         bar->length.SetFirstFloat(length);
         EXPECT_TRUE(std::isfinite(bar->TrackLength())) << length;
         EXPECT_TRUE(std::isfinite(bar->ThumbTop())) << length;
