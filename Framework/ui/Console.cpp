@@ -5,6 +5,7 @@
 #include "core/ConfigTable.h"
 #include "core/FrameTime.h"
 #include "core/Log.h"
+#include "core/NumberConversion.h"
 #include "io/Resources.h"
 #include "platform/Platform.h"
 #include "render/BlendMode.h"
@@ -302,7 +303,7 @@ void Console::DrawText(const char* text, float x, float y) {
 void Console::DrawFrameRate() {
     const InputManagerCallback& mouse = GetInputManager();
     const Vec2 cursor = ScreenToScene(Vec2{float(mouse.mouseX), float(mouse.mouseY)});
-    const int rate = frameSeconds > 0.0f ? int(1.0f / frameSeconds) : 0;
+    const int rate = frameSeconds > 0.0f ? SaturatedInt(1.0 / double(frameSeconds)) : 0;
     char text[96];
     std::snprintf(text, sizeof text, "%d (%f,%f)", rate, double(cursor.x), double(cursor.y));
     RenderStack::SetColor(1.0f, 1.0f, 1.0f, 1.0f);
