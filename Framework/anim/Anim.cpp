@@ -2,6 +2,7 @@
 
 #include "core/ConfigTable.h"
 #include "core/Log.h"
+#include "core/NumberConversion.h"
 #include "core/Tokenizer.h"
 
 #include <algorithm>
@@ -202,11 +203,7 @@ bool Anim::EvaluateChannel(const AnimChannel& channel, float t, int32_t defaultK
     }
     // The frame the time falls in, toward zero; held inside the integers so
     // that no time and rate read from a file can overflow the conversion.
-    const double exact = std::trunc(static_cast<double>(t) * frameRate);
-    const int32_t frame = std::isnan(exact)    ? 0
-                          : exact >= INT32_MAX ? INT32_MAX
-                          : exact <= INT32_MIN ? INT32_MIN
-                                               : static_cast<int32_t>(exact);
+    const int32_t frame = SaturatedInt(static_cast<double>(t) * frameRate);
     // The last key at or before that frame.
     auto after = std::upper_bound(keys.begin(), keys.end(), frame,
                                   [](int32_t f, const AnimKey& key) { return f < key.frame; });

@@ -2,6 +2,7 @@
 
 #include "anim/Anim.h"
 #include "core/Element.h"
+#include "core/NumberConversion.h"
 #include "core/Scene.h"
 #include "core/Var.h"
 
@@ -58,16 +59,7 @@ void Write(Var& property, int32_t item, float value) {
         break;
     case kVarInt: {
         // Truncated toward zero; values beyond the integers saturate.
-        const double whole = std::trunc(static_cast<double>(value));
-        int32_t number = 0;
-        if (whole >= 2147483647.0) {
-            number = INT32_MAX;
-        } else if (whole <= -2147483648.0) {
-            number = INT32_MIN;
-        } else if (!std::isnan(whole)) {
-            number = static_cast<int32_t>(whole);
-        }
-        property.SetInt(item, number);
+        property.SetInt(item, SaturatedInt(value));
         break;
     }
     case kVarFloat:

@@ -1,5 +1,6 @@
 #include "anim/AnimatedValue.h"
 
+#include "core/NumberConversion.h"
 #include "core/Var.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@ bool WriteAnimatedValue(Var& property, int32_t index, float value) {
     case kVarFloat:
         return property.SetFloat(index, value);
     case kVarInt:
-        return property.SetInt(index, int32_t(std::fmax(-2147483648.0, std::fmin(2147483647.0, whole))));
+        return property.SetInt(index, SaturatedInt(whole));
     case kVarBool:
         return property.SetBool(index, std::fmod(whole, 2.0) != 0.0);
     default:

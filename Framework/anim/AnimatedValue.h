@@ -14,5 +14,6 @@ class Var;
 /// a value that is not a number).
 bool WriteAnimatedValue(Var& property, int32_t index, float value);
 
-/// Up to this many elements one animator drives through its "nodes" link.
+/// Up to this many elements one animator drives through its "nodes" link;
+/// a scene file that lists more is told so in the log (see LoadProperties).
 constexpr int32_t kMaxAnimatedNodes = 8;

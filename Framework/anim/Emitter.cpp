@@ -114,6 +114,16 @@ bool Emitter::Resolve() {
     return resolved;
 }
 
+void Emitter::ForgetElements(const std::vector<Element*>& sortedDoomed) {
+    Widget::ForgetElements(sortedDoomed);
+    // A pattern deleted during play (a flashlight deletes itself): particles
+    // spawn as without one from then on.
+    if (pattern &&
+        std::binary_search(sortedDoomed.begin(), sortedDoomed.end(), static_cast<Element*>(pattern))) {
+        pattern = nullptr;
+    }
+}
+
 void Emitter::ReservePool(int32_t count) {
     particles.reserve(size_t(std::clamp(count, 0, kMaxParticles)));
 }
@@ -187,15 +197,15 @@ Particle* Emitter::SpawnParticle() {
     }
     if (i < count) {
         p = &particles[size_t(i)];
-        firstMaybeDead = i + 1;
     } else if (count < kMaxParticles) {
         particles.emplace_back();
         p = &particles.back();
-        firstMaybeDead = count + 1;
     } else {
         firstMaybeDead = count;
         return nullptr;
     }
+    const int32_t index = i;
+    firstMaybeDead = index + 1;
     const bool threeD = EmitterMode.FirstInt() == kMode3D;
     // 2, 3. Where it starts.
     SpawnPosition(*p);
@@ -218,6 +228,12 @@ Particle* Emitter::SpawnParticle() {
     }
     // 5 to 10.
     p->life = p->totalLife = Spread(LifetimeVariance.FirstFloat()) + Lifetime.FirstFloat();
+    // Born without life ("Lifetime" 0 switches an emitter off, NaN is none):
+    // its record is free again at once, so the pool never grows for it.
+    if (!(p->life > 0.0f)) {
+        p->life = p->totalLife = 0.0f;
+        firstMaybeDead = index;
+    }
     p->spin = Spread(SpinVariance.FirstFloat()) + Spin.FirstFloat();
     p->angle = Spread(SpinVariance.FirstFloat());
     p->grow = Spread(GrowVariance.FirstFloat()) + Grow.FirstFloat();

@@ -67,6 +67,8 @@ public:
     bool Resolve() override;
     void Update() override;
     bool Draw() override;
+    /// Also forgets the pattern element when it is among them.
+    void ForgetElements(const std::vector<Element*>& sortedDoomed) override;
 
     /// Spawns one particle; null when the pool is full.
     Particle* SpawnParticle();
@@ -136,7 +138,7 @@ private:
 
     std::vector<Particle> particles;
     std::vector<Sprite*> sprites; ///< at most one from "SpritePath"
-    Widget* pattern = nullptr;
+    Widget* pattern = nullptr;    ///< "Pattern" resolved; cleared when it is deleted
     float countdown = 0.0f;
     bool spawned = false;
     bool started = false;

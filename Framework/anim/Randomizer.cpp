@@ -3,6 +3,7 @@
 #include "anim/EffectsHold.h"
 #include "anim/Oscillator.h"
 #include "core/FrameTime.h"
+#include "core/NumberConversion.h"
 #include "core/Random.h"
 
 #include <cmath>
@@ -32,14 +33,16 @@ void Randomizer::Update() {
     }
     const float min = Range.GetFloat(0);
     const float max = Range.GetFloat(1);
-    if (min == max) {
-        return; // nothing is written and the clock keeps running
+    // An empty range, or one that is no range at all (NaN), writes nothing
+    // and the clock keeps running.
+    if (min == max || std::isnan(min) || std::isnan(max)) {
+        return;
     }
-    const double span = std::fabs(std::trunc(double(max) - double(min)));
-    const int32_t d = span > 1.0e9 ? 1000000000 : int32_t(span);
+    // Held inside the integers before any conversion: the range comes from a file.
+    const int32_t d = ClampedInt(std::fabs(double(max) - double(min)), 0, 1000000000);
     const bool drawnBool = d > 1 ? std::rand() % d == 0 : (std::rand() & 1) != 0;
-    const int32_t drawnInt =
-        d > 0 ? std::rand() % d + int32_t(std::trunc(std::fmax(-1.0e9f, min))) : std::rand() % 2;
+    const int64_t drawn = d > 0 ? int64_t(std::rand() % d) + SaturatedInt(min) : std::rand() % 2;
+    const int32_t drawnInt = int32_t(std::clamp<int64_t>(drawn, INT32_MIN, INT32_MAX));
     const float drawnFloat = Random(min, max);
     const char* property = Value.FirstString().CStr();
     for (int32_t i = 0; i < nodes.ResolvedCount(); ++i) {

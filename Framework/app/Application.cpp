@@ -73,6 +73,8 @@ double lastLimiterExit = 0.0;
 uint64_t framesRun = 0;
 // The archive named instead of data.pack (absolute); empty normally.
 std::string dataArchive;
+// Data was named on the command line: an author runs the game.
+bool dataNamed = false;
 // The game's product name for the log lines before start-up has its hooks.
 const char* productName = "Game";
 
@@ -244,6 +246,7 @@ void RunFrame(GameHooks& game) {
         GetUI().Update();
     }
     GetCursor().Update();
+    GetConsole().Update();
     //    Input is enabled again while the window has the focus; it is cleared
     //    only before the pump, so no event of a frame without focus gets through.
     if (GetPlatform().WindowHasFocus()) {
@@ -390,9 +393,12 @@ bool Startup(GameHooks& game) {
     // Decoding the preloaded pictures freed its buffers between the textures it kept.
     ReturnFreeMemoryToSystem();
     // 12. The console configuration; without it (or its font) there is no console.
+    //     Log lines show on its status line for an author only: one who named
+    //     the data on the command line or set the option ShowLogLines.
     GetConsole().Load(GlobalText("ConsoleConfigPath", "config/console.config").CStr(),
-                      BoolOption("AllowConsole"));
+                      BoolOption("AllowConsole"), dataNamed || BoolOption("ShowLogLines"));
     GetUI().consoleOpen = [] { return GetConsole().IsTakingKeys(); };
+    GetUI().consoleTakesCharacter = [](int code) { return GetConsole().TakesCharacter(code); };
     // 13. The cursor configuration. Without it the game goes on with the
     //     system's pointer: a game that cannot be pointed at is worse.
     if (!GetCursor().LoadConfig()) {
@@ -457,6 +463,7 @@ void Shutdown(GameHooks& game) {
     //    (nothing can be created any more, so the engine is no longer ready).
     GetConsole().Shutdown();
     GetUI().consoleOpen = nullptr;
+    GetUI().consoleTakesCharacter = nullptr;
     ClearRegistry();
     engineReady = false;
     //    All resources are freed, the string tables with them (while the
@@ -496,8 +503,10 @@ int RunApplication(GameHooks& game, const char* dataPath) {
     InstallCloseSignalHandlers();
     // 2. Every relative data path resolves from the program's directory, or
     //    from the data folder named instead.
-    if (dataPath && *dataPath) {
+    dataNamed = dataPath && *dataPath;
+    if (dataNamed) {
         if (!EnterDataLocation(dataPath)) {
+            dataNamed = false;
             RestoreCloseSignalHandlers();
             return 0;
         }
@@ -513,6 +522,7 @@ int RunApplication(GameHooks& game, const char* dataPath) {
     //    What is left of the process-wide lists is freed here.
     RestoreCloseSignalHandlers();
     dataArchive.clear();
+    dataNamed = false;
     return 0;
 }
 

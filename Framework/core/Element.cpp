@@ -43,6 +43,14 @@ bool Element::HasUnresolvedSavedLinks() const {
     return false;
 }
 
+void Element::ForgetElements(const std::vector<Element*>& sortedDoomed) {
+    for (Var* property : Properties()) {
+        if (property->IsLink()) {
+            property->ForgetElements(sortedDoomed);
+        }
+    }
+}
+
 bool Element::RegisterProperty(Var* var) {
     if (!RegisterPropertyEntry(var)) {
         return false;

@@ -46,6 +46,10 @@ public:
     virtual bool Message(int32_t message, Object* sender);
     /// Called once after the element's scene has been loaded and resolved.
     virtual bool OnLoaded() { return false; }
+    /// The elements (sorted by address) are about to be deleted: forget every
+    /// pointer to them. The base empties the element links that point at them;
+    /// an element that keeps other pointers to elements forgets those too.
+    virtual void ForgetElements(const std::vector<Element*>& sortedDoomed);
     virtual bool Reserved() { return false; }
 
     /// True when one of the saved properties is a link with an item that did

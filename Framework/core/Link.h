@@ -7,12 +7,16 @@
 // the resource classes) name paths that the resource manager looks up.
 // Link<Scene> loads the named scene files and owns the scenes it loaded.
 // Resolution runs in the owner's resolve step and only when the items
-// changed since the last resolve.
+// changed since the last resolve. An element link never points at a deleted
+// element: the scene tells every element that stays about the ones it is
+// about to delete (Element::ForgetElements), and the items that pointed at
+// them become unresolved.
 
 #include "core/Element.h"
 #include "core/Scene.h"
 #include "core/SceneFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -67,6 +71,17 @@ public:
     bool IsLink() const override { return true; }
     bool IsResourceLink() const override { return kIsResource; }
     const char* LinkedClassName() const override { return T::StaticClassName(); }
+
+    void ForgetElements(const std::vector<Element*>& sortedDoomed) override {
+        if constexpr (!kIsResource && !kOwnsScenes) {
+            for (T*& entry : resolved) {
+                if (entry && std::binary_search(sortedDoomed.begin(), sortedDoomed.end(),
+                                                static_cast<Element*>(entry))) {
+                    entry = nullptr;
+                }
+            }
+        }
+    }
 
     bool Resolve() override {
         if (!IsChanged()) {

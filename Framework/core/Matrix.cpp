@@ -69,6 +69,21 @@ bool Matrix4::IsTranslationOnly() const {
 }
 
 Matrix4 Matrix4::Inverse() const {
+    Matrix4 out;
+    const float det = InverseInto(out);
+    return det == 0.0f ? Matrix4() : out;
+}
+
+bool Matrix4::Invert(Matrix4& out) const {
+    const float det = InverseInto(out);
+    if (det == 0.0f || !std::isfinite(det)) {
+        out = Matrix4();
+        return false;
+    }
+    return true;
+}
+
+float Matrix4::InverseInto(Matrix4& out) const {
     // Cofactor expansion of the full 4 × 4 matrix.
     const float* a = m;
     float inv[16];
@@ -104,14 +119,13 @@ Matrix4 Matrix4::Inverse() const {
               a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
     inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
               a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
-    float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
-    Matrix4 out;
+    const float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     if (det == 0.0f) {
-        return out;
+        return det;
     }
-    float scale = 1.0f / det;
+    const float scale = 1.0f / det;
     for (int i = 0; i < 16; ++i) {
         out.m[i] = inv[i] * scale;
     }
-    return out;
+    return det;
 }

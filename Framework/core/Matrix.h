@@ -31,6 +31,13 @@ struct Matrix4 {
     Vec2 TransformPoint(const Vec2& point) const;
     /// The general inverse; the identity when the matrix is singular.
     Matrix4 Inverse() const;
+    /// The inverse into `out`; false (and `out` the identity) when there is
+    /// none: a singular matrix, or one whose determinant is not finite.
+    bool Invert(Matrix4& out) const;
     /// True when the matrix only translates (no rotation, scale or shear).
     bool IsTranslationOnly() const;
+
+private:
+    /// Writes the inverse into `out` unless the determinant, returned, is 0.
+    float InverseInto(Matrix4& out) const;
 };

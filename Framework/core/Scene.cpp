@@ -272,6 +272,14 @@ void Scene::RunDeferredDeletions() {
     if (animations) {
         animations->ForgetElements(doomed);
     }
+    // Whatever stays forgets them: an element may delete itself (a flashlight
+    // does) while links and other elements still point at it.
+    doomedSorted.assign(doomed.begin(), doomed.end());
+    std::sort(doomedSorted.begin(), doomedSorted.end());
+    ForgetElements(doomedSorted);
+    for (const auto& entry : elements.Entries()) {
+        entry.value->ForgetElements(doomedSorted);
+    }
     if (hovered && doomedSet.count(hovered)) {
         hovered = nullptr;
     }

@@ -4,7 +4,8 @@
 // Update order, once per frame:
 //   1. the scene's own delayed messages;
 //   2. deferred deletions (a widget goes with its whole subtree; tweens on
-//      deleted elements are dropped; a hovered widget that goes is forgotten);
+//      deleted elements are dropped; a hovered widget that goes is forgotten;
+//      every element that stays forgets them, see Element::ForgetElements);
 //   3. animation controllers advance;
 //   4. tweens advance, sending 101 (start), 102 (running) and 103 (done) to
 //      the owner of the tweened property;
@@ -178,5 +179,6 @@ private:
     std::vector<DrawKey> drawKeys;
     std::vector<Element*> updateOrder;
     std::vector<Element*> doomed;
+    std::vector<Element*> doomedSorted;
     bool advancingTweens = false;
 };

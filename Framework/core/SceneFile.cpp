@@ -74,6 +74,12 @@ bool LoadProperties(Element& element, ConfigTable& table) {
         for (int32_t i = 0; i < count && static_cast<size_t>(i) < values.size(); ++i) {
             var->SetItemFromText(i, values[static_cast<size_t>(i)].CStr());
         }
+        // A property holds a fixed number of items (an animator's nodes, for
+        // one): the author learns which values were not taken.
+        if (values.size() > static_cast<size_t>(count)) {
+            LogFormat("Scene: %s.%s lists %zu values but holds %d; the values after the first %d are ignored",
+                      name.CStr(), var->name, values.size(), count, count);
+        }
     }
     return true;
 }

@@ -20,7 +20,9 @@ class Scene;
 
 /// Writes one element: its name to "Widget", its class and its saved properties.
 void SaveProperties(Element& element, ConfigTable& table);
-/// Reads the saved properties of the element named by its "Name".
+/// Reads the saved properties of the element named by its "Name". A
+/// property holds as many items as it was declared with; values beyond them
+/// are left out with a log line.
 bool LoadProperties(Element& element, ConfigTable& table);
 /// Creates and links the elements listed in "Widget"; false when it lists
 /// none, or when the load was told to stop (core/LoadStop.h) part of the way.

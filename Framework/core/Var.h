@@ -62,6 +62,9 @@ public:
     /// for plain variables.
     virtual const char* LinkedClassName() const { return nullptr; }
     virtual bool Resolve() { return true; }
+    /// The elements (sorted by address) are about to be deleted: an element
+    /// link empties the items that point at one of them.
+    virtual void ForgetElements(const std::vector<Element*>& /*sortedDoomed*/) {}
 
     // Reading: the neutral value on a type mismatch or an index not below count.
     bool GetBool(int32_t index) const;

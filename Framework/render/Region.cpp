@@ -111,7 +111,9 @@ bool Region::HitTest(const Vec2& point) {
     if (vertices.size() < 3) {
         return false;
     }
-    return ContainsLocal(WorldMatrix().Inverse().TransformPoint(point));
+    // A region squashed flat (a scale of 0) covers no point, as a sprite's picture does not.
+    Matrix4 inverse;
+    return WorldMatrix().Invert(inverse) && ContainsLocal(inverse.TransformPoint(point));
 }
 
 bool Region::RandomPoint(Vec3& out) const {

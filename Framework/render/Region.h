@@ -23,7 +23,8 @@ public:
 
     bool Resolve() override;
     /// True when `point` (screen pixels, mapped through the inverse of the
-    /// world matrix) lies inside; false with fewer than 3 vertices.
+    /// world matrix) lies inside; false with fewer than 3 vertices or a world
+    /// matrix without inverse.
     bool HitTest(const Vec2& point) override;
     /// True when the local `point` lies inside the polygon.
     bool ContainsLocal(const Vec2& point) const;

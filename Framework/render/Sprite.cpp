@@ -324,10 +324,9 @@ bool Sprite::HitTest(const Matrix4& world, const Vec2& point, int32_t mode) cons
     if (!pixels) {
         return false;
     }
-    const Matrix4 inverse = world.Inverse();
-    // Inverse() answers the identity for a singular matrix: a sprite squashed
-    // flat covers no pixel.
-    if (inverse == Matrix4::Identity() && !(world == Matrix4::Identity())) {
+    // A sprite squashed flat covers no pixel.
+    Matrix4 inverse;
+    if (!world.Invert(inverse)) {
         return false;
     }
     const float localX = point.x * inverse.m[0] + point.y * inverse.m[4] + inverse.m[12];

@@ -3,6 +3,7 @@
 #include "core/Redraw.h"
 #include "core/FrameTime.h"
 #include "core/Log.h"
+#include "core/NumberConversion.h"
 #include "render/Sprite.h"
 
 #include <cmath>
@@ -75,7 +76,8 @@ void WaveBitmap::Update() {
         if (growing) {
             s = s * float(x) / float(width);
         }
-        const int32_t top = int32_t(std::trunc(s)) + centre;
+        // A frequency of NaN from the file makes s NaN: held before converting.
+        const int32_t top = ClampedInt(s, -waveHeight, waveHeight) + centre;
         for (int32_t y = 0; y < sourceHeight; ++y) {
             const int32_t row = top + y;
             if (row < 0 || row >= waveHeight) {

@@ -87,7 +87,13 @@ bool Button::HitTest(const Vec2& point) {
 
 void Button::Update() {
     Element::Update();
-    if (!enablePress.FirstBool() || !Visible.FirstBool()) {
+    if (!enablePress.FirstBool()) {
+        return;
+    }
+    // Hidden, by itself or by any ancestor: it neither sounds nor lights up,
+    // and shows its plain face when it appears again.
+    if (!IsVisible(true)) {
+        state = kUp;
         return;
     }
     const bool raise = highlight && Position.GetCount() == 3;
@@ -111,7 +117,7 @@ void Button::Update() {
 }
 
 bool Button::MouseButton(int32_t button, bool pressed) {
-    if (!enablePress.FirstBool() || button != 0 || !HitTest(CursorInScene())) {
+    if (!enablePress.FirstBool() || button != 0 || !IsVisible(true) || !HitTest(CursorInScene())) {
         return false;
     }
     // The press is hit-tested itself: a pointer that arrives and presses in

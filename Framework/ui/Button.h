@@ -9,7 +9,8 @@
 // outside, so a press dragged off the button never clicks. Messages go with
 // the button as sender through its own Message to its message parent (the
 // screen). Entering an enabled button plays the over sound; a release plays
-// nothing. The hit test uses the current state's sprite and the pixel's
+// nothing. A button hidden by itself or by any ancestor stays up: it neither
+// sounds, nor hovers, nor takes clicks. The hit test uses the current state's sprite and the pixel's
 // alpha. Sprites belong to the resource cache.
 //
 // Properties (scene-file keys, in this order): UpPath, DownPath, OverPath,

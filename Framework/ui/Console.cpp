@@ -5,6 +5,7 @@
 #include "core/ConfigTable.h"
 #include "core/FrameTime.h"
 #include "core/Log.h"
+#include "core/NumberConversion.h"
 #include "io/Resources.h"
 #include "platform/Platform.h"
 #include "render/BlendMode.h"
@@ -41,7 +42,7 @@ void ReceiveReport(const char* report) {
 
 // ---- loading ----
 
-bool Console::Load(const char* path, bool allowConsole) {
+bool Console::Load(const char* path, bool allowConsole, bool showLogLinesFromStart) {
     // A second load starts afresh instead of listening twice.
     Shutdown();
     ConfigTable table;
@@ -61,6 +62,7 @@ bool Console::Load(const char* path, bool allowConsole) {
     }
     font = found;
     allowed = allowConsole;
+    showLogLines = showLogLinesFromStart;
     GetInputManager().AddHandler(this);
     AddLogListener(&ListenToLog);
     SetCommandReportReceiver(&ReceiveReport);
@@ -80,6 +82,8 @@ void Console::Shutdown() {
     allowed = false;
     open = false;
     showFps = false;
+    showLogLines = false;
+    toggleCharacterDue = false;
     lines.clear();
     commands.clear();
     scroll = 0;
@@ -88,6 +92,7 @@ void Console::Shutdown() {
     typed = String();
     status = String();
     statusTime = 0.0f;
+    statusSince = 0;
     pendingKeypadDigit = 0;
 }
 
@@ -104,7 +109,21 @@ void Console::AppendLine(const char* text) {
 void Console::SetStatus(const char* text) {
     status = text ? text : "";
     statusTime = kStatusSeconds;
+    statusSince = GetPlatform().GetPerformanceCounter();
     RequestRedraw();
+}
+
+float Console::StatusSecondsLeft() const {
+    if (statusTime <= 0.0f) {
+        return 0.0f;
+    }
+    Platform& platform = GetPlatform();
+    const uint64_t now = platform.GetPerformanceCounter();
+    const uint64_t frequency = platform.GetPerformanceFrequency();
+    if (frequency == 0 || now <= statusSince) {
+        return kStatusSeconds;
+    }
+    return kStatusSeconds - float(double(now - statusSince) / double(frequency));
 }
 
 void Console::AddReport(const char* text) {
@@ -112,7 +131,7 @@ void Console::AddReport(const char* text) {
         return;
     }
     AppendLine(text);
-    if (!open) {
+    if (!open && showLogLines) {
         SetStatus(text);
     }
 }
@@ -125,8 +144,11 @@ void Console::ShowWhileOpen(const char* text) {
 }
 
 void Console::Show(const char* text) {
-    if (allowed) {
-        AppendLine(text);
+    if (!allowed) {
+        return;
+    }
+    AppendLine(text);
+    if (showLogLines) {
         SetStatus(text);
     }
 }
@@ -160,8 +182,12 @@ void Console::OnKey(int key, int down, int /*repeat*/) {
     // The keypad keys that recall and scroll also type their digit right
     // after (with Num Lock on); that digit must not land in the line.
     pendingKeypadDigit = open ? KeypadDigit(key) : 0;
+    // The toggle key's character follows its key; any other key comes after it.
+    toggleCharacterDue = key == kToggleKey;
     if (key == kToggleKey) {
         open = !open;
+        // Whoever opens the console is an author: log lines show from now on.
+        showLogLines = showLogLines || open;
         return;
     }
     if (!open) {
@@ -251,6 +277,15 @@ void Console::RecallNewer() {
 
 // ---- drawing ----
 
+void Console::Update() {
+    // A status line is still while it stands and changes while it fades: it
+    // asks for the frames of its fade, and for one more that draws the
+    // picture without it.
+    if (allowed && font && statusTime > 0.0f && StatusSecondsLeft() < 1.0f) {
+        RequestRedraw();
+    }
+}
+
 void Console::AdvanceClock() {
     Platform& platform = GetPlatform();
     const uint64_t now = platform.GetPerformanceCounter();
@@ -268,7 +303,7 @@ void Console::DrawText(const char* text, float x, float y) {
 void Console::DrawFrameRate() {
     const InputManagerCallback& mouse = GetInputManager();
     const Vec2 cursor = ScreenToScene(Vec2{float(mouse.mouseX), float(mouse.mouseY)});
-    const int rate = frameSeconds > 0.0f ? int(1.0f / frameSeconds) : 0;
+    const int rate = frameSeconds > 0.0f ? SaturatedInt(1.0 / double(frameSeconds)) : 0;
     char text[96];
     std::snprintf(text, sizeof text, "%d (%f,%f)", rate, double(cursor.x), double(cursor.y));
     RenderStack::SetColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -318,22 +353,21 @@ void Console::Draw() {
     if (showFps) {
         DrawFrameRate();
     }
-    const bool statusDrawn = statusTime > 0.0f;
-    if (statusDrawn) {
+    // Counted from the line's arrival: a still screen draws no frames, and the
+    // first one after a quiet spell must not charge the line for the gap.
+    statusTime = StatusSecondsLeft();
+    if (statusTime > 0.0f) {
         RenderStack::SetColor(1.0f, 1.0f, 1.0f, std::min(statusTime, 1.0f));
         DrawText(status.CStr(), float(inset), float(font->GetFont3D()->Descent()));
-        statusTime -= frameSeconds;
     }
     AdvanceClock();
     if (open) {
         DrawOverlay();
     }
-    // The read-out, the fading status line and the open console change from
-    // frame to frame (or may at any key): they keep the frames coming. A
-    // status line drawn in this frame asks for one more, which draws the
-    // picture without it once its time is up; otherwise its last, faint
-    // picture stayed on screen until something else moved.
-    if (showFps || statusDrawn || open) {
+    // The read-out and the open console change from frame to frame (or may
+    // at any key): they keep the frames coming. The status line asks for its
+    // own in Update.
+    if (showFps || open) {
         RequestRedraw();
     }
 }

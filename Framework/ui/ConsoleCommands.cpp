@@ -220,8 +220,6 @@ void RegisterLevelCommands() {
     });
     RegisterGameCommand("unlockJournals", &ConsoleGameCommands::unlockJournals, "journal");
     RegisterGameCommand("giveJournal", &ConsoleGameCommands::giveJournal, "journal");
-    RegisterGameCommand("reallyAutoPositionBitmaps", &ConsoleGameCommands::autoPositionJournalBitmaps,
-                        "journal pages");
 }
 
 void RegisterDataCommands() {

@@ -39,8 +39,6 @@ struct ConsoleGameCommands {
     std::function<bool()> toggleHud;
     std::function<bool()> unlockJournals;
     std::function<bool()> giveJournal;
-    /// The journal pages' layout tool, with the name of the framing bitmap.
-    std::function<bool(const char* bitmap)> autoPositionJournalBitmaps;
     /// Clears the HUD display flag, then photographs every level.
     std::function<bool()> screenshotAllLevels;
 };

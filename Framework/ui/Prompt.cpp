@@ -107,7 +107,19 @@ bool ShowPrompt(const char* identifier, const char* okLabel, const char* cancelL
     if (screen && ui.IsOnStack(screen)) {
         screen = ui.LoadScreen("Prompt");
     }
-    if (!screen || !screen->IsA("Prompt") || !ui.PushScreen(screen, kPromptTransition)) {
+    if (!screen) {
+        return false;
+    }
+    // Loaded for this question: a scene that does not go on the stack is released again.
+    const bool loadedNow = !ui.IsOnStack(screen);
+    if (!screen->IsA("Prompt")) {
+        LogFormat("ShowPrompt: the screen %s (%s) is not a Prompt; the question %s is not asked",
+                  screen->GetName(), screen->GetClassName(), identifier ? identifier : "");
+    }
+    if (!screen->IsA("Prompt") || !ui.PushScreen(screen, kPromptTransition)) {
+        if (loadedNow) {
+            ui.ReleaseLater(screen->scene ? static_cast<Element*>(screen->scene) : screen);
+        }
         return false;
     }
     auto* prompt = static_cast<Prompt*>(screen);

@@ -5,11 +5,14 @@
 #include "ui/InputManagerCallback.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int32_t kHitDefault = -1;
 constexpr int32_t kNormal = 0, kHover = 1, kPressed = 2;
+// Longer than any screen; a file's "length" is held inside this.
+constexpr float kMaxLength = 1.0e6f;
 
 float SpriteHeight(Sprite* sprite) {
     return sprite ? static_cast<float>(sprite->Height()) : 0.0f;
@@ -32,24 +35,32 @@ bool Scrollbar::Inert() const {
     return less.HasUnresolved() || more.HasUnresolved() || thumb.HasUnresolved();
 }
 
+float Scrollbar::Length() const {
+    const float file = length.FirstFloat();
+    return file > 0.0f ? std::min(file, kMaxLength) : 0.0f; // NaN too gives 0
+}
+
+int64_t Scrollbar::Span() const {
+    return std::max<int64_t>(int64_t(range.GetInt(1)) - range.GetInt(0), 0);
+}
+
 float Scrollbar::TrackLength() const {
     if (Inert()) {
         return 0.0f;
     }
-    const float track = length.FirstFloat() - SpriteHeight(less.Get(0)) - SpriteHeight(more.Get(0)) -
-                        SpriteHeight(thumb.Get(0));
+    const float track =
+        Length() - SpriteHeight(less.Get(0)) - SpriteHeight(more.Get(0)) - SpriteHeight(thumb.Get(0));
     return std::max(track, 0.0f);
 }
 
 float Scrollbar::ThumbTop() const {
-    const int32_t minimum = range.GetInt(0);
-    const int32_t span = range.GetInt(1) - minimum;
-    float fraction = 0.0f;
+    const int64_t span = Span();
+    double fraction = 0.0;
     if (span > 0) {
-        fraction =
-            std::clamp(static_cast<float>(value.FirstInt() - minimum) / static_cast<float>(span), 0.0f, 1.0f);
+        const int64_t along = int64_t(value.FirstInt()) - range.GetInt(0);
+        fraction = std::clamp(double(along) / double(span), 0.0, 1.0);
     }
-    return SpriteHeight(less.Get(0)) + fraction * TrackLength();
+    return SpriteHeight(less.Get(0)) + float(fraction) * TrackLength();
 }
 
 bool Scrollbar::HitTest(const Vec2& point) {
@@ -58,7 +69,7 @@ bool Scrollbar::HitTest(const Vec2& point) {
         return false;
     }
     const Vec2 local = WorldMatrix().Inverse().TransformPoint(point);
-    const float bottom = static_cast<float>(static_cast<int32_t>(length.FirstFloat()));
+    const float bottom = std::trunc(Length());
     return local.x >= 0.0f && local.x <= static_cast<float>(up->Width()) && local.y >= 0.0f &&
            local.y <= bottom;
 }
@@ -68,7 +79,7 @@ Scrollbar::Part Scrollbar::PartAt(const Vec2& point) {
         return kNone;
     }
     const Matrix4& world = WorldMatrix();
-    const float moreTop = length.FirstFloat() - SpriteHeight(more.Get(0));
+    const float moreTop = Length() - SpriteHeight(more.Get(0));
     const float thumbTop = ThumbTop();
     if (less.Get(0)->HitTest(world, point, kHitDefault)) {
         return kLessArrow;
@@ -143,15 +154,15 @@ bool Scrollbar::HoverTest() {
     }
     const float track = TrackLength();
     const int32_t minimum = range.GetInt(0);
-    const int32_t span = std::max(range.GetInt(1) - minimum, 0);
-    int32_t next = minimum;
+    const int64_t span = Span();
+    int64_t next = minimum;
     if (track >= 1.0f) {
         const float top = WorldMatrix().Inverse().TransformPoint(cursor).y - grabOffset;
         const float y = std::clamp(top - SpriteHeight(less.Get(0)), 0.0f, track);
         // Rounded, so the thumb lands on the nearest value rather than the one above it.
-        next = minimum + static_cast<int32_t>(static_cast<float>(span) * y / track + 0.5f);
+        next = minimum + int64_t(std::floor(double(span) * double(y) / double(track) + 0.5));
     }
-    value.SetFirstInt(std::clamp(next, minimum, minimum + span));
+    value.SetFirstInt(int32_t(std::clamp<int64_t>(next, minimum, minimum + span)));
     Message(kScrollChanged, this);
     return true;
 }
@@ -167,8 +178,8 @@ bool Scrollbar::Draw() {
     const Matrix4& world = WorldMatrix();
     RenderStackScope scope;
     less.Get(face(kLessArrow))->Draw();
-    RenderStack::SetModelMatrix(
-        world * Matrix4::Translation(0.0f, length.FirstFloat() - SpriteHeight(more.Get(0)), 0.0f));
+    RenderStack::SetModelMatrix(world *
+                                Matrix4::Translation(0.0f, Length() - SpriteHeight(more.Get(0)), 0.0f));
     more.Get(face(kMoreArrow))->Draw();
     RenderStack::SetModelMatrix(world * Matrix4::Translation(0.0f, ThumbTop(), 0.0f));
     thumb.Get(0)->Draw();

@@ -16,7 +16,8 @@
 // (the point of the thumb that was grabbed stays under the cursor) and sends
 // 701; the release sends 702. Messages go with the bar as sender to its
 // message parent. With a link unresolved the bar draws nothing and ignores
-// the mouse.
+// the mouse. Extreme file values are held in bounds: "length" within a
+// million pixels, the range's arithmetic in 64 bits.
 //
 // Properties (scene-file keys, in this order): length (float), range
 // (int[2]: minimum, maximum), value (int), pageIncrement (int), less and
@@ -77,6 +78,10 @@ public:
 
 private:
     bool Inert() const;
+    /// "length" held inside 0..1,000,000 pixels (NaN: 0).
+    float Length() const;
+    /// maximum − minimum of "range", at least 0, without overflow.
+    int64_t Span() const;
     /// Steps the value by `delta` within the range and sends 700, 701, 702.
     void Step(int32_t delta);
     float grabOffset = 0.0f; ///< cursor y minus the thumb's top when the drag began

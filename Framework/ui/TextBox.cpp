@@ -93,7 +93,8 @@ bool TextBox::Resolve() {
 
 String TextBox::SourceText() const {
     const String& text = Text.FirstString();
-    if (UseLookup.FirstBool() && !text.Empty()) {
+    // An edit box shows what was typed into it, even a string-table identifier.
+    if (UseLookup.FirstBool() && !Edit.FirstBool() && !text.Empty()) {
         String looked;
         if (LookupString(text.CStr(), looked)) {
             return looked;
@@ -238,11 +239,7 @@ bool TextBox::Char(int32_t character) {
     if (!font || font->TextWidth(typed.CStr()) > editWidthLimit.FirstInt()) {
         return false;
     }
-    // The edited text is the text itself, never a string-table key.
-    const bool lookup = UseLookup.FirstBool();
-    UseLookup.SetFirstBool(false);
     SetText(typed.CStr());
-    UseLookup.SetFirstBool(lookup);
     if (fits) {
         Message(message::kTextChanged, this);
     } else {

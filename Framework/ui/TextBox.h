@@ -69,7 +69,7 @@ public:
     /// Tools measure with fonts of their own through it.
     bool LayoutWith(FontBase& face, int32_t lineHeight, TextLines& out) const;
     /// The text the box shows: the string-table text of "Text" when looked
-    /// up, else "Text".
+    /// up (never in an editable box: its text is what was typed), else "Text".
     String SourceText() const;
     bool LayoutFits() const { return fits; }
     const TextLines& Lines() const { return laidOut; }

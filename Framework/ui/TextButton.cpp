@@ -1,11 +1,15 @@
 #include "ui/TextButton.h"
 
+#include "core/Log.h"
 #include "io/Resources.h"
 #include "io/StringTable.h"
 #include "render/Font.h"
 #include "render/Font3D.h"
 #include "render/RenderState.h"
 #include "render/TextStyles.h"
+#include "ui/Window.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -93,14 +97,24 @@ void TextButton::Layout() {
         return;
     }
     const int32_t middle = WidthOf(Piece(1));
-    int32_t needed = font->TextWidth(caption.CStr()) + WidthOf(icon.Get(0));
-    needed = std::max(needed, MinWidth.FirstInt());
-    tiles = middle > 0 && MinWidth.FirstInt() >= 0 ? needed / middle : 0;
+    const int32_t minimum = MinWidth.FirstInt();
+    const int64_t needed =
+        std::max(int64_t(font->TextWidth(caption.CStr())) + WidthOf(icon.Get(0)), int64_t(minimum));
+    int64_t count = middle > 0 && minimum >= 0 ? needed / middle : 0;
     // A face of one wide picture: truncating a width it does not reach would
     // leave no frame to see or to click, so it still lays one tile.
-    if (tiles == 0 && middle > 0 && MinWidth.FirstInt() >= 0 && needed > 0) {
-        tiles = 1;
+    if (count == 0 && middle > 0 && minimum >= 0 && needed > 0) {
+        count = 1;
     }
+    if (count > Window::kMaxTiles) {
+        if (!reportedTooWide) {
+            LogFormat("TextButton %s: a width of %lld pixels needs %lld tiles of %d; only %d are laid",
+                      GetName(), (long long)needed, (long long)count, middle, Window::kMaxTiles);
+            reportedTooWide = true;
+        }
+        count = Window::kMaxTiles;
+    }
+    tiles = int32_t(count);
     totalWidth = tiles * middle + WidthOf(Piece(0)) + WidthOf(Piece(2));
 }
 

@@ -10,7 +10,8 @@
 // width divided by the middle tile's width (truncated, so the frame can be a
 // little narrower than the caption; at least 1 when any width is needed, so a
 // face of one picture wider than the caption still shows; 0 with a negative
-// "MinWidth"), and
+// "MinWidth"; at most Window::kMaxTiles, logged once, so a damaged width
+// cannot stall a frame), and
 // `totalWidth` the tiles plus both caps. "Alignment" anchors the frame at
 // the position: 0 its left edge, 1 its right edge, 2 its centre. Only the
 // frame's pixels count for hitting it (any pixel inside a piece).
@@ -78,4 +79,5 @@ private:
     Sprite* frame[3][3] = {}; ///< [state][left, middle, right]
     Font* font = nullptr;
     String caption = "null";
+    bool reportedTooWide = false;
 };

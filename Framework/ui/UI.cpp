@@ -311,7 +311,9 @@ void UI::OnKey(int key, int down, int repeat) {
 }
 
 void UI::OnChar(int code) {
-    if (ScreensTakeInput() && !(consoleOpen && consoleOpen())) {
+    const bool console =
+        (consoleOpen && consoleOpen()) || (consoleTakesCharacter && consoleTakesCharacter(code));
+    if (ScreensTakeInput() && !console) {
         TopScreen()->Char(code);
     }
 }

@@ -151,6 +151,9 @@ public:
     /// True while the console is allowed and open: keys go to it alone.
     /// Unset: never.
     std::function<bool()> consoleOpen;
+    /// True for a character the console takes although it may be closed (the
+    /// one its toggle key types). Unset: only consoleOpen counts.
+    std::function<bool(int code)> consoleTakesCharacter;
     /// True while the named animation (empty: any) plays on the element;
     /// installed with key-frame animation. Unset: nothing plays, so an
     /// overlay goes at the next Update.

@@ -15,9 +15,6 @@ const char* const Window::kDefaultBackgrounds[kBackgroundCount] = {
 
 namespace {
 
-// Tiles per side are bounded so a damaged "area" cannot stall a frame.
-constexpr int32_t kMaxTiles = 256;
-
 int32_t WidthOf(const Sprite* sprite) {
     return sprite ? sprite->Width() : 0;
 }

@@ -25,6 +25,9 @@ class Window : public Widget {
 public:
     static constexpr int32_t kSegmentCount = 8;
     static constexpr int32_t kBackgroundCount = 9;
+    /// Tiles per side are bounded so a damaged "area" cannot stall a frame
+    /// (text buttons bound their tiles the same).
+    static constexpr int32_t kMaxTiles = 256;
     /// The default piece paths, in property order.
     static const char* const kDefaultSegments[kSegmentCount];
     static const char* const kDefaultBackgrounds[kBackgroundCount];

@@ -10,6 +10,7 @@ Options::Options() {
     DeclareBool("Fullscreen", Fullscreen, 1, this, false);
     DeclareBool("Editing", Editing, 1, this, false);
     DeclareBool("AllowConsole", AllowConsole, 1, this, true);
+    DeclareBool("ShowLogLines", ShowLogLines, 1, this, false);
     DeclareBool("EnableDialogue", EnableDialogue, 1, this, true);
     DeclareBool("DrawEveryFrame", DrawEveryFrame, 1, this, false);
     Fullscreen.SetFirstBool(true);

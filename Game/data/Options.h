@@ -22,6 +22,8 @@ public:
     Var Fullscreen;
     Var Editing;
     Var AllowConsole;
+    /// For game authors: log lines show on the console's status line.
+    Var ShowLogLines;
     Var EnableDialogue;
     /// For comparison while debugging: every frame draws, changed or not.
     Var DrawEveryFrame;

@@ -2,6 +2,7 @@
 
 #include "core/FrameTime.h"
 #include "core/Log.h"
+#include "core/NumberConversion.h"
 #include "core/Random.h"
 #include "core/Scene.h"
 #include "data/Globals.h"
@@ -19,6 +20,10 @@
 #include <cstring>
 
 namespace {
+
+// Positions from the file are held within this many pixels of the origin:
+// any further lies off every picture, and the sums below stay small.
+constexpr int32_t kFarOff = 1 << 20;
 
 float GlobalFloat(const char* name) {
     Globals* globals = GetGlobals();
@@ -148,8 +153,8 @@ void Flashlight::FillWorkImage() {
     }
     const Sprite& picture = *level->GetSprite();
     // The picture's top-left corner in work-image pixels (scene origin at the centre).
-    const int32_t left = int32_t(level->Position.GetFloat(0)) + w / 2;
-    const int32_t top = int32_t(level->Position.GetFloat(1)) + h / 2;
+    const int32_t left = ClampedInt(level->Position.GetFloat(0), -kFarOff, kFarOff) + w / 2;
+    const int32_t top = ClampedInt(level->Position.GetFloat(1), -kFarOff, kFarOff) + h / 2;
     const int32_t x0 = std::max(left, 0);
     const int32_t x1 = std::min(left + picture.Width(), w);
     if (x1 <= x0) {
@@ -178,8 +183,8 @@ void Flashlight::Compose() {
     const int32_t wh = work->Height();
     uint8_t* out = composed->Pixels();
     std::memset(out, 0, size_t(mw) * mh * 4);
-    const int32_t left = int32_t(lightPos.GetFloat(0)) + ww / 2;
-    const int32_t top = int32_t(lightPos.GetFloat(1)) + wh / 2;
+    const int32_t left = ClampedInt(lightPos.GetFloat(0), -kFarOff, kFarOff) + ww / 2;
+    const int32_t top = ClampedInt(lightPos.GetFloat(1), -kFarOff, kFarOff) + wh / 2;
     const int32_t x0 = std::max(left, 0);
     const int32_t x1 = std::min(left + mw, ww);
     for (int32_t y = std::max(top, 0); y < std::min(top + mh, wh) && x1 > x0; ++y) {

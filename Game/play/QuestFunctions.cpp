@@ -15,6 +15,7 @@
 #include "audio/Sound.h"
 #include "core/FrameTime.h"
 #include "core/Log.h"
+#include "core/NumberConversion.h"
 #include "core/Random.h"
 #include "core/Scene.h"
 #include "data/Profiles.h"
@@ -86,7 +87,7 @@ void TestQuestFunction(ScriptArgs& args) {
 void SetGameMode(ScriptArgs& args) {
     double mode = 0;
     if (QuestScreen* q = Quest(args); q && args.Count() == 1 && args.Number(1, mode)) {
-        q->gameMode = int32_t(mode);
+        q->gameMode = SaturatedInt(mode);
         q->RefreshGoals();
     }
 }
@@ -120,7 +121,7 @@ template <int32_t Type> void SetProperty(ScriptArgs& args) {
         break;
     case kVarInt:
         if (args.Number(3, number)) {
-            var->SetInt(0, int32_t(number));
+            var->SetInt(0, SaturatedInt(number));
         }
         break;
     case kVarFloat:
@@ -454,7 +455,7 @@ void GetRainbowColor(ScriptArgs& args) {
     const double scaled = 6.0 * t;
     const double whole = std::floor(scaled);
     const double f = scaled - whole;
-    const int i = ((int(whole) % 6) + 6) % 6;
+    const int i = ((SaturatedInt(whole) % 6) + 6) % 6;
     const int j = (i + 1) % 6;
     for (int c = 0; c < 3; ++c) {
         args.ReturnNumber(kWheel[i][c] + (kWheel[j][c] - kWheel[i][c]) * f);

@@ -8,6 +8,7 @@
 #include "core/ClassRegistry.h"
 #include "core/FrameTime.h"
 #include "core/Scene.h"
+#include "core/SceneFile.h"
 #include "render/RenderContext.h"
 #include "render/ScreenCamera.h"
 #include "support/EngineSandbox.h"
@@ -15,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -192,6 +196,50 @@ TEST_F(Animators, RandomizerWritesOneValueInRangeEachPeriodAndNothingForAnEmptyR
     EXPECT_EQ(writes, 201); // the first call also catches up the time the empty range let run
     EXPECT_EQ(*seen.begin(), 0);
     EXPECT_EQ(*seen.rbegin(), 9);
+}
+
+TEST_F(Animators, ANodeListLongerThanAnAnimatorHoldsIsReportedWithWhatIsLeftOut) {
+    std::string text = "Widget = wave;\nwave.Type = Oscillator;\n";
+    for (int i = 1; i <= kMaxAnimatedNodes + 2; ++i) {
+        text += "wave.nodes = t" + std::to_string(i) + ";\n";
+    }
+    ASSERT_TRUE(testing_support::WriteFile("wave.scene", text));
+    testing_support::LogCapture log;
+    std::unique_ptr<Scene> loaded = LoadScene("wave.scene");
+    ASSERT_NE(loaded, nullptr);
+    auto* wave = static_cast<Oscillator*>(loaded->FindElement("wave", "Oscillator"));
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->nodes.GetCount(), kMaxAnimatedNodes);
+    EXPECT_STREQ(wave->nodes.GetString(kMaxAnimatedNodes - 1).CStr(), "t8");
+    EXPECT_TRUE(log.Contains("wave.nodes lists 10 values but holds 8")) << "not dropped in silence";
+}
+
+TEST_F(Animators, RandomizerHoldsRangesBeyondTheIntegersAndWritesNothingForNaN) {
+    Target* t = AddTarget("tdice");
+    auto* dice = Add<Randomizer>("dice");
+    dice->nodes.SetString(0, "tdice");
+    dice->Value.SetFirstString("i");
+    dice->Rate.SetFirstFloat(0.25f);
+    dice->Range.SetFloat(0, 1.0e30f);
+    dice->Range.SetFloat(1, 2.0e30f);
+    scene.Update(); // resolves the nodes
+    for (int i = 0; i < 10; ++i) {
+        dice->Update();
+        EXPECT_EQ(t->i.FirstInt(), INT32_MAX) << "a range above the integers draws their largest";
+    }
+    dice->Range.SetFloat(0, -3.0e38f);
+    dice->Range.SetFloat(1, -1.0e38f);
+    dice->Update();
+    EXPECT_LE(t->i.FirstInt(), INT32_MIN + 1000000000) << "and below them, near their smallest";
+
+    dice->Value.SetFirstString("f");
+    t->f.SetFloat(0, 7.0f);
+    dice->Range.SetFloat(0, std::nanf(""));
+    dice->Range.SetFloat(1, 1.0f);
+    for (int i = 0; i < 4; ++i) {
+        dice->Update();
+    }
+    EXPECT_FLOAT_EQ(t->f.GetFloat(0), 7.0f) << "a NaN range is no range: nothing is written";
 }
 
 TEST_F(Animators, CameraShakerMovesLinearlyBetweenTargetsWithinItsMagnitude) {

@@ -182,6 +182,26 @@ TEST_F(Emitters, SpawnEdgeMakesOneBurstAndHidingKillsEveryParticle) {
     EXPECT_EQ(e->LiveCount(), 0);
 }
 
+TEST_F(Emitters, ParticlesBornWithoutLifeLeaveThePoolAsSmallAsTheLiveOnesNeed) {
+    Emitter* off = Add("off");
+    off->Rate.SetFirstFloat(100.0f);
+    off->Quantity.SetFirstInt(3);
+    off->Lifetime.SetFirstFloat(0.0f); // switched off
+    Emitter* mixed = Add("mixed");
+    mixed->Rate.SetFirstFloat(100.0f);
+    mixed->Lifetime.SetFirstFloat(0.05f);
+    mixed->LifetimeVariance.SetFirstFloat(0.1f); // about a third are born dead
+    Run(3.0f);
+    EXPECT_EQ(off->LiveCount(), 0);
+    EXPECT_LE(off->Particles().size(), 3u) << "no record piles up for particles that never lived";
+    // At most 10 bursts of 0.15 s lifetime live at once: the pool holds about that many.
+    EXPECT_LE(mixed->Particles().size(), 20u);
+    off->Lifetime.SetFirstFloat(std::nanf(""));
+    Run(1.0f);
+    EXPECT_LE(off->Particles().size(), 3u);
+    EXPECT_EQ(off->LiveCount(), 0);
+}
+
 TEST_F(Emitters, ParticlesSpawnInsideTheirRegionOrAtTheOriginOfAClearBitmap) {
     auto* region = static_cast<Region*>(scene.CreateElement("Region"));
     scene.RenameElement(*region, "pond");
@@ -211,6 +231,34 @@ TEST_F(Emitters, ParticlesSpawnInsideTheirRegionOrAtTheOriginOfAClearBitmap) {
     for (const Particle& p : onClear->Particles()) {
         EXPECT_FLOAT_EQ(p.x, 70.0f);
         EXPECT_FLOAT_EQ(p.y, 0.0f);
+    }
+}
+
+TEST_F(Emitters, APatternOrVortexDeletedDuringPlayIsLetGo) {
+    auto* region = static_cast<Region*>(scene.CreateElement("Region"));
+    scene.RenameElement(*region, "pond");
+    region->RegionText.SetFirstString("0,0, 40,0, 40,40, 0,40");
+    region->Position.SetFloat(0, 300.0f);
+    auto* pull = static_cast<Widget*>(scene.CreateElement("Widget"));
+    scene.RenameElement(*pull, "drain");
+    Emitter* e = Add("e");
+    e->Pattern.SetFirstString("pond");
+    e->vortex.SetFirstString("drain");
+    e->Rate.SetFirstFloat(50.0f);
+    e->Lifetime.SetFirstFloat(0.15f);
+    scene.Update();
+    ASSERT_EQ(e->vortex.Get(0), pull);
+
+    scene.DeleteLater(region);
+    scene.DeleteLater(pull);
+    scene.Update();
+    EXPECT_EQ(e->vortex.Get(0), nullptr) << "a link to a deleted element is emptied";
+    Run(0.5f);
+    ASSERT_GT(e->LiveCount(), 0);
+    for (const Particle& p : e->Particles()) {
+        if (p.life > 0.0f) {
+            EXPECT_FLOAT_EQ(p.x, 0.0f) << "spawned at the emitter, no longer in the deleted pond";
+        }
     }
 }
 

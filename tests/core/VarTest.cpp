@@ -1,8 +1,12 @@
 #include "core/Var.h"
 #include "core/Element.h"
+#include "core/NumberConversion.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <string>
 
 TEST(Var, FreshVariableIsUntypedLinearSavedAndEmpty) {
@@ -191,4 +195,17 @@ TEST(Var, EqualValueNameDeclarationsShareOneListAndDifferentOnesDoNot) {
     a.Clear();
     EXPECT_TRUE(a.ValueNames().empty());
     EXPECT_EQ(b.ValueNames().size(), 3u);
+}
+
+TEST(NumberConversion, ValuesBeyondTheIntegersSaturateAndNaNGivesZero) {
+    EXPECT_EQ(SaturatedInt(-2.75), -2);
+    EXPECT_EQ(SaturatedInt(2147483646.9), 2147483646);
+    EXPECT_EQ(SaturatedInt(2147483647.5), INT32_MAX);
+    EXPECT_EQ(SaturatedInt(-2147483648.9), INT32_MIN);
+    EXPECT_EQ(SaturatedInt(1.0e300), INT32_MAX);
+    EXPECT_EQ(SaturatedInt(-std::numeric_limits<double>::infinity()), INT32_MIN);
+    EXPECT_EQ(SaturatedInt(std::nan("")), 0);
+    EXPECT_EQ(ClampedInt(std::nan(""), 5, 9), 5);
+    EXPECT_EQ(ClampedInt(1.0e20, -3, 3), 3);
+    EXPECT_EQ(SaturatedFloor(-0.5), -1);
 }

@@ -98,6 +98,13 @@ TEST_F(EffectWidgets, RegionCountsItsBottomEdgeButNotItsTopAndFollowsConcaveOutl
     scene.Update();
     EXPECT_TRUE(square->HitTest(Vec2{250, 50}));
     EXPECT_FALSE(square->HitTest(Vec2{50, 50}));
+    // Squashed flat its world matrix has no inverse: it takes no click anywhere.
+    square->Scale.SetFloat(0, 0.0f);
+    scene.Update();
+    for (const Vec2& point : {Vec2{50, 50}, Vec2{200, 50}, Vec2{250, 50}}) {
+        EXPECT_FALSE(square->HitTest(point)) << point.x;
+    }
+    square->Scale.SetFloat(0, 1.0f);
 
     // A U: two arms joined at the bottom; the notch between them is outside.
     Region* u = Add<Region>("u");

@@ -59,6 +59,7 @@ void DropBorrowedPointers() {
     UI& ui = GetUI();
     ui.services.SetPoster(nullptr);
     ui.consoleOpen = nullptr;
+    ui.consoleTakesCharacter = nullptr;
     ui.animationPlaying = nullptr;
 }
 

@@ -14,10 +14,12 @@
 #include "ui/CheckBox.h"
 #include "ui/InputManagerCallback.h"
 #include "ui/TextButton.h"
+#include "ui/Window.h"
 #include "support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,31 @@ TEST_F(Controls, ADisabledButtonIgnoresTheMouseAndAHighlightRaisesIt) {
     EXPECT_TRUE(receiver.received.empty());
 }
 
+TEST_F(Controls, AButtonHiddenThroughAnAncestorNeitherHoversNorTakesClicks) {
+    auto* group = static_cast<Widget*>(scene.CreateElement("Widget"));
+    auto* inner = static_cast<Widget*>(scene.CreateElement("Widget"));
+    auto* button = Add<Button>("Button", 100, 100);
+    ASSERT_TRUE(AttachChild(group, inner));
+    ASSERT_TRUE(AttachChild(inner, button));
+    button->UpPath.SetFirstString("face.tga");
+    button->OverPath.SetFirstString("face.tga");
+    button->DownPath.SetFirstString("face.tga");
+    group->Visible.SetFirstBool(false);
+    MoveTo(110, 105);
+    EXPECT_EQ(button->state, Button::kUp) << "no hover, so no hover sound";
+    EXPECT_FALSE(button->MouseButton(0, true));
+    EXPECT_FALSE(button->MouseButton(0, false));
+    EXPECT_TRUE(receiver.received.empty());
+
+    group->Visible.SetFirstBool(true);
+    MoveTo(110, 105);
+    EXPECT_EQ(button->state, Button::kOver);
+    // Hidden while hovered: it goes back up and comes back with its plain face.
+    group->Visible.SetFirstBool(false);
+    MoveTo(111, 105);
+    EXPECT_EQ(button->state, Button::kUp);
+}
+
 TEST_F(Controls, CheckBoxesToggleAndRadioGroupsKeepOneChecked) {
     auto* normal = Add<CheckBox>("CheckBox", 0, 0);
     auto* a = Add<CheckBox>("CheckBox", 100, 0);
@@ -214,4 +241,18 @@ TEST_F(Controls, TextButtonTilesTruncateToTheMiddleTileWidth) {
     EXPECT_EQ(button->state, Button::kOver);
     MoveTo(129, 105);
     EXPECT_EQ(button->state, Button::kUp);
+
+    // A huge "MinWidth" over a narrow tile: bounded as a window bounds its
+    // tiles, and said once.
+    testing_support::LogCapture log;
+    WritePicture("narrow.tga", 1, 10);
+    for (int i = 0; i < 3; ++i) {
+        button->Center.SetString(i, "narrow.tga");
+    }
+    button->MinWidth.SetFirstInt(INT32_MAX);
+    button->Text.SetFirstString("A");
+    MoveTo(0, 0);
+    EXPECT_EQ(button->tiles, Window::kMaxTiles);
+    EXPECT_EQ(button->totalWidth, Window::kMaxTiles + 8);
+    EXPECT_TRUE(log.Contains("TextButton")) << "the bound is logged";
 }

@@ -1,13 +1,20 @@
 // The console's keys, history and reports, and the command table behind it.
 #include "ui/Console.h"
 #include "core/EngineState.h"
+#include "core/Redraw.h"
+#include "io/Resources.h"
+#include "render/Image.h"
+#include "render/RenderResources.h"
 #include "script/CommandTable.h"
 #include "support/EngineSandbox.h"
+#include "support/GlTestContext.h"
 #include "support/TestEnvironment.h"
+#include "support/VirtualPlatform.h"
 #include "ui/ConsoleCommands.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,6 +108,9 @@ TEST_F(ConsoleTest, CommandsCheckTheirArgumentCounts) {
     EXPECT_FALSE(ExecuteCommandLine("print"));
     EXPECT_FALSE(ExecuteCommandLine("setAll"));
     EXPECT_TRUE(ExecuteCommandLine("edit,village")) << "commas separate like blanks";
+    // The journal's layout tool belonged to the scene editor: no command promises it.
+    const std::vector<String> names = CommandNames();
+    EXPECT_EQ(std::find(names.begin(), names.end(), String("reallyAutoPositionBitmaps")), names.end());
 
     // A command of the game that the game has not provided fails and says why.
     EXPECT_FALSE(ExecuteCommandLine("give lantern"));
@@ -152,6 +162,7 @@ TEST_F(ConsoleTest, RecallWalksBackToTheOldestAndForwardToTheTypedText) {
 }
 
 TEST_F(ConsoleTest, LogLinesWhileClosedBecomeTheStatusLineAndTheHistoryIsCapped) {
+    console.showLogLines = true;
     console.AddReport("loaded");
     EXPECT_EQ(console.status, "loaded");
     EXPECT_FLOAT_EQ(console.statusTime, Console::kStatusSeconds);
@@ -169,6 +180,77 @@ TEST_F(ConsoleTest, LogLinesWhileClosedBecomeTheStatusLineAndTheHistoryIsCapped)
     ASSERT_EQ(console.lines.size(), Console::kMaxLines);
     EXPECT_EQ(console.lines.front(), "5");
     EXPECT_EQ(console.lines.back(), std::to_string(Console::kMaxLines + 4).c_str());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConsoleTest, APlayerSeesNoLogLinesUntilTheConsoleHasBeenOpened) {
+    ASSERT_FALSE(console.showLogLines) << "a player's console by default";
+    console.AddReport("Level harbour_square: the list reads dove 2, boot 1");
+    console.Show("a script's message");
+    EXPECT_TRUE(console.status.Empty()) << "nothing on the status line";
+    EXPECT_LE(console.StatusSecondsLeft(), 0.0f);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Level harbour_square: the list reads dove 2, boot 1",
+                                                 "a script's message"}))
+        << "the history keeps every line";
+
+    // An author opens the console once: from then on the lines show.
+    Key(Console::kToggleKey);
+    Key(Console::kToggleKey);
+    console.AddReport("Level lighthouse: loaded");
+    EXPECT_EQ(console.status, "Level lighthouse: loaded");
+    console.Show("a script's message");
+    EXPECT_EQ(console.status, "a script's message");
+}
+
+// The console on a virtual clock, drawn with a small font into a GL context.
+class ConsoleDrawTest : public ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        InstallRenderResourceLoaders();
+        Resources::lookupEnabled = Resources::storeEnabled = true;
+        Image glyphs;
+        ASSERT_TRUE(glyphs.Create(4, 12));
+        ASSERT_TRUE(glyphs.SaveTga("glyphs.tga"));
+        ASSERT_TRUE(testing_support::WriteFile("font.config",
+                                               "ImagePath = glyphs.tga;\nHeight = 10;\nGlyph = 97 10;\n"));
+        ASSERT_TRUE(testing_support::WriteFile("console.config", "Font = font.config;\n"));
+    }
+    testing_support::VirtualPlatform platform;
+    testing_support::ScopedPlatform installed{platform};
+};
+
+TEST_F(ConsoleDrawTest, AStatusLineCountsFromItsArrivalAndAsksForTheFramesOfItsFade) {
+    GL_TEST_CONTEXT_OR_SKIP(gl, 64, 64);
+    ASSERT_TRUE(console.Load("console.config", true, true));
+    console.Draw();
+    // A still screen: nothing is drawn for four seconds, then a line arrives.
+    platform.Advance(4.0);
+    console.AddReport("aaa");
+    EXPECT_TRUE(TakeRedrawRequest()) << "the new line is drawn";
+    console.Draw();
+    EXPECT_NEAR(console.statusTime, Console::kStatusSeconds, 0.01) << "not charged for the still spell";
+
+    // While it stands the picture does not change: no frames are asked for.
+    platform.Advance(3.0);
+    console.Update();
+    EXPECT_FALSE(TakeRedrawRequest());
+    // Its last second fades: every frame is asked for, and one more after it.
+    platform.Advance(1.5);
+    console.Update();
+    EXPECT_TRUE(TakeRedrawRequest());
+    console.Draw();
+    EXPECT_NEAR(console.statusTime, 0.5f, 0.01);
+    platform.Advance(1.0);
+    console.Update();
+    EXPECT_TRUE(TakeRedrawRequest()) << "the frame that takes the line away";
+    console.Draw();
+    EXPECT_LE(console.statusTime, 0.0f);
+    console.Update();
+    EXPECT_FALSE(TakeRedrawRequest()) << "gone: the screen may stand still again";
 }
 
 } // namespace

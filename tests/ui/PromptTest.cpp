@@ -10,6 +10,7 @@
 #include "support/GlTestContext.h"
 #include "ui/Prompt.h"
 
+#include <algorithm>
 #include <filesystem>
 
 using testing_support::WriteFile;
@@ -91,6 +92,21 @@ TEST_F(ScreenStackTest, PromptAnswersReachTheScreenBelowAndASecondQuestionGetsIt
     third->okButton.Get()->Message(201, third->okButton.Get());
     EXPECT_TRUE(PromptAnswer("q.first", third));
     EXPECT_FALSE(PromptAnswer("q.first", base)) << "a screen that is not a prompt";
+}
+
+TEST_F(ScreenStackTest, APromptSceneWhoseScreenIsNoPromptIsReleasedNotKept) {
+    ASSERT_TRUE(WriteFile("gui/Prompt.scene", ScreenScene("ProbeScreen", "impostor")));
+    PushProbe("base");
+    testing_support::LogCapture log;
+    for (int question = 0; question < 2; ++question) {
+        EXPECT_FALSE(ShowPrompt("q.first", "str.yes", "str.no", false));
+        EXPECT_EQ(ui.Stack().size(), 1u);
+        ui.Update();
+    }
+    const std::vector<std::string> journal = TakeJournal();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "impostor:destroyed"), 2)
+        << "each scene loaded for a question goes again";
+    EXPECT_TRUE(log.Contains("ShowPrompt: the screen impostor (ProbeScreen) is not a Prompt"));
 }
 
 #ifdef TEST_DATA_STAGING

@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "support/AllocationCounter.h"
+#include "ui/Console.h"
 #include "ui/ScreenGameHooks.h"
 
 using testing_support::LogCapture;
@@ -208,6 +209,43 @@ TEST_F(ScreenStackTest, AnOpenConsoleTakesKeysAndCharactersButNotThePointer) {
     open = false;
     ui.OnKey(65, 1, 0);
     EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"page:key65"}));
+}
+
+TEST_F(ScreenStackTest, TheConsoleToggleKeysCharacterNeverReachesTheScreenEitherWay) {
+    PushProbe("page");
+    Console& console = GetConsole();
+    console.allowed = true;
+    ui.consoleOpen = [] { return GetConsole().IsTakingKeys(); };
+    ui.consoleTakesCharacter = [](int code) { return GetConsole().TakesCharacter(code); };
+    InputManagerCallback& input = GetInputManager();
+    // A key as the window reports it: down, the character it types, up.
+    auto press = [&input](int key, int character) {
+        input.OnKey(key, 1, 0);
+        input.OnChar(character);
+        input.OnKey(key, 0, 0);
+    };
+    // The game registers the console first; the answer must not hang on that.
+    for (bool consoleFirst : {true, false}) {
+        input.Install();
+        input.AddHandler(consoleFirst ? static_cast<InputHandler*>(&console) : &ui);
+        input.AddHandler(consoleFirst ? static_cast<InputHandler*>(&ui) : &console);
+        console.input = String();
+        TakeJournal();
+        press(Console::kToggleKey, Console::kToggleCharacter);
+        ASSERT_TRUE(console.open);
+        press('A', 'a');
+        press(Console::kToggleKey, Console::kToggleCharacter);
+        ASSERT_FALSE(console.open);
+        press('B', 'b');
+        std::vector<std::string> characters;
+        for (const std::string& entry : TakeJournal()) {
+            if (entry.find(":char") != std::string::npos) {
+                characters.push_back(entry);
+            }
+        }
+        EXPECT_EQ(characters, (std::vector<std::string>{"page:char98"})) << consoleFirst;
+        EXPECT_EQ(console.input, "a") << consoleFirst;
+    }
 }
 
 TEST_F(ScreenStackTest, LockInputBlocksEverythingUntilUnlocked) {

@@ -3,6 +3,7 @@
 #include "core/ClassRegistry.h"
 #include "core/Scene.h"
 #include "io/Resources.h"
+#include "io/StringTable.h"
 #include "render/FontBase.h"
 #include "render/Image.h"
 #include "render/RenderResources.h"
@@ -170,6 +171,27 @@ TEST_F(TextBoxes, TypingHonoursTheWidthLimitTheValidCharactersBackspaceAndEnter)
     box->editWidthLimit.SetFirstInt(0);
     box->BeginEdit();
     EXPECT_FALSE(box->Char('a')) << "a limit of 0 refuses every character";
+}
+
+TEST_F(TextBoxes, AnEditBoxShowsWhatWasTypedEvenWhenItNamesAStringTableText) {
+    GL_TEST_CONTEXT_OR_SKIP(gl, 64, 48);
+    ASSERT_TRUE(testing_support::WriteFile("text/a.config", "b = bbbbbbbbbbbbbbbbbbbbbbbbbbbb;\n"));
+    ASSERT_TRUE(LoadStringTables());
+    style = RegisterTextStyle("Test", MakeFont());
+    TextBox* box = Add(0, 0, true);
+    box->UseLookup.SetFirstBool(true); // as a scene file leaves it by default
+    scene.Update();
+    ClickAt(box, 5, 5);
+    ASSERT_EQ(TextBox::FocusedTextBox(), box);
+    for (char c : std::string("a.bb")) {
+        EXPECT_TRUE(box->Char(c));
+    }
+    box->Key(TextBox::kBackspaceKey, true, false); // "a.b", the identifier of a text
+    scene.Update();                                // the resolve pass lays it out again
+    EXPECT_STREQ(box->Text.FirstString().CStr(), "a.b");
+    EXPECT_STREQ(box->SourceText().CStr(), "a.b");
+    ASSERT_EQ(box->Lines().lines.size(), 1u);
+    EXPECT_STREQ(box->Lines().lines[0].CStr(), "a.b");
 }
 
 TEST_F(TextBoxes, FocusMovesBetweenBoxesAndAPlainBoxEndsOnlyItsOwnEdit) {

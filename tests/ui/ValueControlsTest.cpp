@@ -13,6 +13,7 @@
 #include "support/EngineSandbox.h"
 #include "support/MessageRecorder.h"
 #include "support/TestEnvironment.h"
+#include "ui/Button.h"
 #include "ui/Gauge.h"
 #include "ui/InputManagerCallback.h"
 #include "ui/Scrollbar.h"
@@ -21,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -199,6 +203,41 @@ TEST_F(ValueControls, ScrollbarThumbDragFollowsTheGrabPointAndClampsAtBothEnds) 
     EXPECT_FALSE(bar->MouseButton(0, false)) << "the release is left to others";
     EXPECT_EQ(receiver.received.back(), 702);
     EXPECT_FALSE(bar->HoverTest()) << "no drag after the release";
+}
+
+TEST_F(ValueControls, ScrollbarHoldsExtremeFileValuesInBounds) {
+    auto* bar = Add<Scrollbar>("Scrollbar", 100, 50);
+    for (int i = 0; i < 3; ++i) {
+        bar->less.SetString(i, "arrow.tga");
+        bar->more.SetString(i, "arrow.tga");
+    }
+    bar->thumb.SetFirstString("thumb.tga");
+    bar->range.SetInt(0, INT32_MIN);
+    bar->range.SetInt(1, INT32_MAX);
+    bar->value.SetFirstInt(INT32_MAX);
+    MoveTo(0, 0);
+    EXPECT_FLOAT_EQ(bar->ThumbTop(), 16.0f + 148.0f) << "the largest value puts the thumb at the bottom";
+    bar->value.SetFirstInt(0);
+    EXPECT_NEAR(bar->ThumbTop(), 16.0f + 74.0f, 0.01f);
+
+    // Dragged to the bottom over the widest range: the maximum, not a wrapped value.
+    bar->value.SetFirstInt(INT32_MIN);
+    MoveTo(108, 72);
+    ASSERT_TRUE(bar->MouseButton(0, true));
+    MoveTo(108, 249);
+    EXPECT_TRUE(bar->HoverTest());
+    EXPECT_EQ(bar->value.FirstInt(), INT32_MAX);
+    bar->MouseButton(0, false);
+
+    // Lengths no screen has: held to a finite bar.
+    for (float length :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1.0e30f, -5.0f}) {
+        bar->length.SetFirstFloat(length);
+        EXPECT_TRUE(std::isfinite(bar->TrackLength())) << length;
+        EXPECT_TRUE(std::isfinite(bar->ThumbTop())) << length;
+        MoveTo(105, 55);
+        EXPECT_EQ(bar->HitTest(Button::CursorInScene()), length > 100.0f) << length;
+    }
 }
 
 TEST_F(ValueControls, GaugePosesItsAnimationAndMovesToItsTargetAtItsRate) {
