@@ -308,17 +308,29 @@ void Scene::UpdateElements() {
 
 void Scene::ResolveElements() {
     // Resolving a link looks names up, which may sort the name map under the
-    // walk: walk the elements as they stood before, so none is skipped and
-    // then has its marks cleared unresolved.
+    // walk: walk the elements as they stood before, so none is skipped.
     SnapshotElements();
-    for (Element* element : updateOrder) {
-        if (element->IsDirty()) {
-            element->Resolve();
+    // Each element's marks clear right after its own resolve. A resolve may
+    // change elements resolved before it in the walk (a frame group shows and
+    // hides its children): their new marks stay, and a further round resolves
+    // them in this same frame. Elements that keep changing each other stop
+    // after a few rounds and lose the marks left over.
+    for (int32_t round = 0; round < kResolveRounds; ++round) {
+        bool resolvedAny = false;
+        for (Element* element : updateOrder) {
+            if (element->IsDirty()) {
+                element->Resolve();
+                element->ClearChangedMarks();
+                resolvedAny = true;
+            }
         }
-    }
-    for (Element* element : updateOrder) {
-        if (element->IsDirty()) {
-            element->ClearChangedMarks();
+        if (!resolvedAny) {
+            break;
+        }
+        if (round + 1 == kResolveRounds) {
+            for (Element* element : updateOrder) {
+                element->ClearChangedMarks();
+            }
         }
     }
     Widget::Resolve();

@@ -13,6 +13,8 @@
 //      names once a look-up has sorted it; later insertions follow in insertion
 //      order);
 //   6. dirty elements resolve their links, then their Changed marks clear;
+//      an element changed by a later element's resolve resolves again in a
+//      further round of the same frame (a few rounds at most);
 //   7. world matrices are pushed down the widget tree.
 //
 // The scene owns every element in its map; everything else holds plain
@@ -81,6 +83,8 @@ class Scene : public Widget {
 public:
     /// Highest number tried when a name has to be made unique.
     static constexpr int kMaxNameSuffix = 8191;
+    /// Resolve walks one update makes at most (see ResolveElements).
+    static constexpr int32_t kResolveRounds = 4;
 
     Scene();
     ~Scene() override;

@@ -6,6 +6,7 @@
 #include "core/Scene.h"
 #include "io/Resources.h"
 #include "render/Bitmap.h"
+#include "render/FrameGroup.h"
 #include "render/Image.h"
 #include "render/Region.h"
 #include "render/RenderResources.h"
@@ -200,6 +201,30 @@ TEST_F(Emitters, ParticlesBornWithoutLifeLeaveThePoolAsSmallAsTheLiveOnesNeed) {
     Run(1.0f);
     EXPECT_LE(off->Particles().size(), 3u);
     EXPECT_EQ(off->LiveCount(), 0);
+}
+
+TEST_F(Emitters, AFrameGroupHidingItsEmitterChildClearsItsParticlesInTheSameFrame) {
+    // The children's names sort before the group's: they resolve first in the walk.
+    auto* group = static_cast<FrameGroup*>(scene.CreateElement("FrameGroup"));
+    scene.RenameElement(*group, "zgroup");
+    Emitter* first = Add("frame0");
+    Emitter* second = Add("frame1");
+    for (Emitter* e : {first, second}) {
+        ASSERT_TRUE(AttachChild(group, e));
+        e->Lifetime.SetFirstFloat(100.0f);
+        e->Rate.SetFirstFloat(20.0f);
+    }
+    group->format.SetFirstString("frame%d");
+    group->index.SetFirstFloat(1.0f); // frame1 shows
+    Run(0.5f);
+    ASSERT_GT(second->LiveCount(), 0);
+    ASSERT_FALSE(first->Visible.FirstBool());
+
+    group->index.SetFirstFloat(0.0f); // frame0 shows, frame1 goes
+    scene.Update();
+    EXPECT_FALSE(second->Visible.FirstBool());
+    EXPECT_EQ(second->LiveCount(), 0) << "the hidden emitter heard of it in the frame it was hidden";
+    EXPECT_FALSE(second->IsDirty()) << "and its marks are cleared";
 }
 
 TEST_F(Emitters, ParticlesSpawnInsideTheirRegionOrAtTheOriginOfAClearBitmap) {
