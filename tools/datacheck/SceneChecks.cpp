@@ -552,6 +552,11 @@ SceneFileFacts CheckSceneFile(const std::string& path, CheckReport& report, Reco
     recording.TakeLog();
     BuildScene(table, scene);
     for (const std::string& line : recording.TakeLog()) {
+        // Values beyond what a property holds are reported in the checker's
+        // own words, naming the element's class (CheckKeys).
+        if (line.find(" values but holds ") != std::string::npos) {
+            continue;
+        }
         report.Warning(path, line);
     }
     facts.loaded = true;
